@@ -1,0 +1,117 @@
+#include "qelcore/QelString.h"
+
+#include <cstdarg>
+#include <cwchar>
+#include <cwctype>
+#include <vector>
+
+namespace qelcore {
+
+std::wstring Utf8ToWide(std::string_view s)
+{
+    std::wstring out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0;
+        int extra = 0;
+        if (c < 0x80) { cp = c; }
+        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+        else { out.push_back(L'\uFFFD'); ++i; continue; }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= s.size()) { ok = false; break; }
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) { ok = false; break; }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) { out.push_back(L'\uFFFD'); ++i; continue; }
+        out.push_back(static_cast<wchar_t>(cp));
+        i += extra + 1;
+    }
+    return out;
+}
+
+std::string WideToUtf8(std::wstring_view w)
+{
+    std::string out;
+    out.reserve(w.size());
+    for (wchar_t wc : w) {
+        char32_t cp = static_cast<char32_t>(wc);
+        if (cp > 0x10FFFF) cp = 0xFFFD;
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+wchar_t FoldCase(wchar_t c)
+{
+    if (c < 0x80) return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
+    // Latin-1, Latin Extended and Cyrillic: towlower works in the C locale
+    // only for ASCII, so fold the common blocks by hand.
+    if (c >= 0x0410 && c <= 0x042F) return static_cast<wchar_t>(c + 0x20);
+    if (c >= 0x0400 && c <= 0x040F) return static_cast<wchar_t>(c + 0x50);
+    if (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) return static_cast<wchar_t>(c + 0x20);
+    return c;
+}
+
+std::wstring FoldCase(std::wstring_view s)
+{
+    std::wstring out(s);
+    for (auto& c : out) c = FoldCase(c);
+    return out;
+}
+
+bool EqualNoCase(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    return true;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::wstring FormatW(const wchar_t* fmt, ...)
+{
+    if (!fmt) return {};
+    std::vector<wchar_t> buf(512);
+    for (;;) {
+        va_list ap;
+        va_start(ap, fmt);
+        int n = std::vswprintf(buf.data(), buf.size(), fmt, ap);
+        va_end(ap);
+        if (n >= 0) return std::wstring(buf.data(), static_cast<size_t>(n));
+        if (buf.size() >= 65536) return std::wstring(buf.data());
+        buf.assign(buf.size() * 4, L'\0');
+    }
+}
+
+} // namespace qelcore

@@ -1,0 +1,376 @@
+#include "qelfile/QelFile.h"
+
+#include "qelcore/QelLog.h"
+#include "qelcore/QelString.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace qelfile {
+
+namespace {
+
+CFileSystem* g_FileSystem = nullptr;
+
+// Case-insensitive match of UTF-8 names (folds through wide text so that
+// non-ASCII letters fold too).
+bool SameNameNoCase(const std::string& a, const std::string& b)
+{
+    return qelcore::EqualNoCase(qelcore::Utf8ToWide(a), qelcore::Utf8ToWide(b));
+}
+
+std::string FoldName(const std::string& s)
+{
+    return qelcore::WideToUtf8(qelcore::FoldCase(qelcore::Utf8ToWide(s)));
+}
+
+bool WildMatch(const std::wstring& pat, const std::wstring& s, size_t p = 0, size_t i = 0)
+{
+    while (p < pat.size()) {
+        if (pat[p] == L'*') {
+            for (size_t k = i; k <= s.size(); ++k)
+                if (WildMatch(pat, s, p + 1, k)) return true;
+            return false;
+        }
+        if (i >= s.size()) return false;
+        if (pat[p] != L'?' && qelcore::FoldCase(pat[p]) != qelcore::FoldCase(s[i])) return false;
+        ++p;
+        ++i;
+    }
+    return i == s.size();
+}
+
+std::string JoinName(const std::string& folder, const std::string& name)
+{
+    if (folder.empty()) return name;
+    if (name.empty()) return folder;
+    return folder + "/" + name;
+}
+
+std::string BaseName(const std::string& norm)
+{
+    auto pos = norm.rfind('/');
+    return pos == std::string::npos ? norm : norm.substr(pos + 1);
+}
+
+} // namespace
+
+std::string NormalizeName(const std::wstring& name)
+{
+    std::string s = qelcore::WideToUtf8(name);
+    std::replace(s.begin(), s.end(), '\\', '/');
+    std::string out;
+    out.reserve(s.size());
+    // Collapse doubled separators and drop "." components.
+    size_t i = 0;
+    bool absolute = !s.empty() && s[0] == '/';
+    while (i <= s.size()) {
+        size_t j = s.find('/', i);
+        if (j == std::string::npos) j = s.size();
+        std::string comp = s.substr(i, j - i);
+        if (!comp.empty() && comp != ".") {
+            if (!out.empty()) out.push_back('/');
+            out += comp;
+        }
+        i = j + 1;
+    }
+    return absolute ? "/" + out : out;
+}
+
+bool StaysInside(const std::string& norm)
+{
+    if (norm.empty()) return true;
+    if (norm[0] == '/') return false;
+    if (norm.size() >= 2 && norm[1] == ':') return false; // "C:/..."
+    int depth = 0;
+    size_t i = 0;
+    while (i <= norm.size()) {
+        size_t j = norm.find('/', i);
+        if (j == std::string::npos) j = norm.size();
+        std::string comp = norm.substr(i, j - i);
+        if (comp == "..") {
+            if (--depth < 0) return false;
+        } else if (!comp.empty()) {
+            ++depth;
+        }
+        i = j + 1;
+    }
+    return true;
+}
+
+std::string FindPathNoCase(const std::string& root, const std::string& relative)
+{
+    fs::path cur = root.empty() ? fs::path(".") : fs::path(root);
+    std::error_code ec;
+    if (relative.empty()) return fs::exists(cur, ec) ? cur.string() : std::string();
+    size_t i = 0;
+    while (i <= relative.size()) {
+        size_t j = relative.find('/', i);
+        if (j == std::string::npos) j = relative.size();
+        std::string comp = relative.substr(i, j - i);
+        i = j + 1;
+        if (comp.empty()) continue;
+        fs::path exact = cur / comp;
+        if (fs::exists(exact, ec)) { cur = exact; continue; }
+        if (!fs::is_directory(cur, ec)) return {};
+        std::vector<std::string> matches;
+        for (const auto& de : fs::directory_iterator(cur, ec)) {
+            std::string fn = de.path().filename().string();
+            if (SameNameNoCase(fn, comp)) matches.push_back(fn);
+        }
+        if (matches.empty()) return {};
+        std::sort(matches.begin(), matches.end()); // same answer on every run
+        cur = cur / matches.front();
+    }
+    return cur.string();
+}
+
+struct CFileSystem::SPack {
+    std::string path;
+    zip_t* zip = nullptr;
+    std::map<std::string, std::int64_t> index; // folded name -> entry
+    std::vector<std::string> names;            // original names, by entry
+    ~SPack()
+    {
+        if (zip) zip_discard(zip);
+    }
+};
+
+CFileSystem::CFileSystem(const std::wstring& baseFolder)
+{
+    std::error_code ec;
+    if (baseFolder.empty())
+        mBase = fs::current_path(ec).string();
+    else
+        mBase = fs::absolute(fs::path(qelcore::WideToUtf8(baseFolder)), ec).string();
+}
+
+CFileSystem::~CFileSystem()
+{
+    Release();
+    if (g_FileSystem == this) g_FileSystem = nullptr;
+}
+
+int CFileSystem::InsertPack(const wchar_t* packFile)
+{
+    if (!packFile) return -1;
+    std::string norm = NormalizeName(packFile);
+    if (!StaysInside(norm)) {
+        QEL_LOG_ERROR(L"pack %ls refused: outside the game folder", packFile);
+        return -1;
+    }
+    std::string real = FindPathNoCase(mBase, norm);
+    if (real.empty()) {
+        QEL_LOG_ERROR(L"pack %ls not found", packFile);
+        return -1;
+    }
+    int err = 0;
+    zip_t* z = zip_open(real.c_str(), ZIP_RDONLY, &err);
+    if (!z) {
+        QEL_LOG_ERROR(L"pack %ls can't be opened", packFile);
+        return -1;
+    }
+    auto pack = std::make_unique<SPack>();
+    pack->path = real;
+    pack->zip = z;
+    zip_int64_t n = zip_get_num_entries(z, 0);
+    pack->names.resize(static_cast<size_t>(n < 0 ? 0 : n));
+    for (zip_int64_t k = 0; k < n; ++k) {
+        const char* nm = zip_get_name(z, static_cast<zip_uint64_t>(k), ZIP_FL_ENC_GUESS);
+        if (!nm) continue;
+        std::string norm2 = NormalizeName(qelcore::Utf8ToWide(nm));
+        pack->names[static_cast<size_t>(k)] = norm2;
+        if (norm2.empty() || norm2.back() == '/' || !StaysInside(norm2)) continue;
+        pack->index.emplace(FoldName(norm2), k); // first entry of a name wins
+    }
+    mPacks.push_back(std::move(pack));
+    return 0;
+}
+
+int CFileSystem::InsertPath(const wchar_t* folder, unsigned kinds)
+{
+    if (!folder) return -1;
+    std::string norm = NormalizeName(folder);
+    if (!StaysInside(norm)) {
+        QEL_LOG_ERROR(L"path %ls refused: outside the game folder", folder);
+        return -1;
+    }
+    mPaths.push_back(SPath{norm, kinds});
+    return 0;
+}
+
+void CFileSystem::Release()
+{
+    mPacks.clear();
+    mPaths.clear();
+}
+
+bool CFileSystem::FindInPacks(const std::string& norm, unsigned kind, const SPack** pack, std::int64_t* index) const
+{
+    std::string folded = FoldName(norm);
+    for (const auto& p : mPacks) {
+        auto it = p->index.find(folded);
+        if (it == p->index.end()) {
+            for (const auto& sp : mPaths) {
+                if (!(sp.kinds & kind)) continue;
+                it = p->index.find(FoldName(JoinName(sp.folder, norm)));
+                if (it != p->index.end()) break;
+                it = p->index.find(FoldName(JoinName(sp.folder, BaseName(norm))));
+                if (it != p->index.end()) break;
+            }
+        }
+        if (it != p->index.end()) {
+            *pack = p.get();
+            *index = it->second;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CFileSystem::FindLoose(const std::string& norm, unsigned kind) const
+{
+    std::string real = FindPathNoCase(mBase, norm);
+    std::error_code ec;
+    if (!real.empty() && fs::is_regular_file(real, ec)) return real;
+    for (const auto& sp : mPaths) {
+        if (!(sp.kinds & kind)) continue;
+        for (const std::string& cand : {JoinName(sp.folder, norm), JoinName(sp.folder, BaseName(norm))}) {
+            real = FindPathNoCase(mBase, cand);
+            if (!real.empty() && fs::is_regular_file(real, ec)) return real;
+        }
+    }
+    return {};
+}
+
+bool CFileSystem::FileExist(const wchar_t* name, unsigned kind) const
+{
+    if (!name || !*name) return false;
+    std::string norm = NormalizeName(name);
+    if (!StaysInside(norm)) return false;
+    const SPack* p = nullptr;
+    std::int64_t idx = 0;
+    if (FindInPacks(norm, kind, &p, &idx)) return true;
+    return !FindLoose(norm, kind).empty();
+}
+
+std::string CFileSystem::ResolveLoose(const std::wstring& name, unsigned kind) const
+{
+    std::string norm = NormalizeName(name);
+    if (norm.empty() || !StaysInside(norm)) return {};
+    return FindLoose(norm, kind);
+}
+
+bool CFileSystem::ReadAll(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind) const
+{
+    out.clear();
+    std::string norm = NormalizeName(name);
+    if (norm.empty() || !StaysInside(norm)) return false;
+    const SPack* p = nullptr;
+    std::int64_t idx = 0;
+    if (FindInPacks(norm, kind, &p, &idx)) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(p->zip, static_cast<zip_uint64_t>(idx), 0, &st) != 0) return false;
+        zip_file_t* zf = zip_fopen_index(p->zip, static_cast<zip_uint64_t>(idx), 0);
+        if (!zf) return false;
+        out.resize(static_cast<size_t>(st.size));
+        zip_int64_t got = out.empty() ? 0 : zip_fread(zf, out.data(), out.size());
+        zip_fclose(zf);
+        if (got < 0 || static_cast<size_t>(got) != out.size()) { out.clear(); return false; }
+        return true;
+    }
+    std::string real = FindLoose(norm, kind);
+    if (real.empty()) return false;
+    FILE* f = std::fopen(real.c_str(), "rb");
+    if (!f) return false;
+    std::uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+    return true;
+}
+
+std::vector<std::wstring> CFileSystem::ListFiles(const std::wstring& folder, const std::wstring& pattern) const
+{
+    std::vector<std::wstring> out;
+    std::string norm = NormalizeName(folder);
+    if (!StaysInside(norm)) return out;
+    std::string foldedFolder = FoldName(norm);
+    for (const auto& p : mPacks) {
+        for (const auto& nm : p->names) {
+            if (nm.empty() || nm.back() == '/') continue;
+            auto slash = nm.rfind('/');
+            std::string dir = slash == std::string::npos ? std::string() : nm.substr(0, slash);
+            if (FoldName(dir) != foldedFolder) continue;
+            std::wstring file = qelcore::Utf8ToWide(nm.substr(slash == std::string::npos ? 0 : slash + 1));
+            if (WildMatch(pattern, file)) out.push_back(file);
+        }
+    }
+    std::string real = FindPathNoCase(mBase, norm);
+    std::error_code ec;
+    if (!real.empty() && fs::is_directory(real, ec)) {
+        for (const auto& de : fs::directory_iterator(real, ec)) {
+            if (!de.is_regular_file(ec)) continue;
+            std::wstring file = qelcore::Utf8ToWide(de.path().filename().string());
+            if (WildMatch(pattern, file)) out.push_back(file);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const std::wstring& a, const std::wstring& b) { return qelcore::EqualNoCase(a, b); }),
+              out.end());
+    return out;
+}
+
+CFileSystem* GetFileSystem() { return g_FileSystem; }
+void SetFileSystem(CFileSystem* f) { g_FileSystem = f; }
+
+bool ReadWholeFile(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind)
+{
+    if (g_FileSystem) return g_FileSystem->ReadAll(name, out, kind);
+    CFileSystem tmp;
+    return tmp.ReadAll(name, out, kind);
+}
+
+int CFile::OpenFS(const wchar_t* name, unsigned kind)
+{
+    Close();
+    if (!name) return -1;
+    if (!ReadWholeFile(name, mData, kind)) return -1;
+    mOpen = true;
+    mPos = 0;
+    return 0;
+}
+
+std::uint32_t CFile::Read(void* buffer, std::uint32_t bytes)
+{
+    if (!mOpen || !buffer) return 0;
+    size_t n = std::min<size_t>(bytes, mData.size() - mPos);
+    if (n) std::copy_n(mData.data() + mPos, n, static_cast<std::uint8_t*>(buffer));
+    mPos += n;
+    return static_cast<std::uint32_t>(n);
+}
+
+bool CFile::Seek(std::uint32_t pos)
+{
+    if (!mOpen || pos > mData.size()) return false;
+    mPos = pos;
+    return true;
+}
+
+void CFile::Close()
+{
+    mData.clear();
+    mPos = 0;
+    mOpen = false;
+}
+
+} // namespace qelfile

@@ -1,0 +1,99 @@
+#pragma once
+// The engine's file system: zip packs and search folders, searched in the
+// order they were inserted (packs before folders). Names are written for
+// Windows: "\" or "/" separate folders, and case does not matter.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qelfile {
+
+// Kinds of resource a search folder serves (InsertPath flags).
+enum EFileKind : unsigned {
+    eFileTexture = 0x01,
+    eFileModel = 0x02,
+    eFileSound = 0x04,
+    eFileVideo = 0x08,
+    eFileXml = 0x10,
+    eFileAnimation = 0x20,
+    eFileAny = 0xFFFFFFFFu,
+};
+
+// "Data\\Levels\\a.xml" -> "Data/Levels/a.xml" (no leading "./", no doubled separators).
+std::string NormalizeName(const std::wstring& name);
+// True when a normalized relative name stays inside its root (no "..", not absolute).
+bool StaysInside(const std::string& normalized);
+
+class CFileSystem {
+public:
+    // Resources are found relative to baseFolder (empty: the current folder at construction).
+    explicit CFileSystem(const std::wstring& baseFolder = L"");
+    ~CFileSystem();
+    CFileSystem(const CFileSystem&) = delete;
+    CFileSystem& operator=(const CFileSystem&) = delete;
+
+    // Adds a zip pack (a name relative to the base folder). Negative on failure:
+    // missing, unreadable, or reaching outside the base folder.
+    int InsertPack(const wchar_t* packFile);
+    // Adds a search folder for the given kinds. Negative when it reaches outside.
+    int InsertPath(const wchar_t* folder, unsigned kinds = eFileAny);
+    // True when the name is found in a pack, relative to the base folder, or in a search folder.
+    bool FileExist(const wchar_t* name, unsigned kind = eFileAny) const;
+    void Release();
+
+    // Reads a whole file; false when not found.
+    bool ReadAll(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind = eFileAny) const;
+    // The real path of a loose file (not in a pack), or empty.
+    std::string ResolveLoose(const std::wstring& name, unsigned kind = eFileAny) const;
+    // Names of the files (not folders) in a folder of the base folder or of the
+    // packs, sorted, matched case-insensitively; pattern may hold '*' and '?'.
+    std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& pattern = L"*") const;
+
+    const std::string& BaseFolder() const { return mBase; }
+
+private:
+    struct SPack;
+    struct SPath { std::string folder; unsigned kinds; };
+    bool FindInPacks(const std::string& norm, unsigned kind, const SPack** pack, std::int64_t* index) const;
+    std::string FindLoose(const std::string& norm, unsigned kind) const;
+
+    std::string mBase;
+    std::vector<std::unique_ptr<SPack>> mPacks;
+    std::vector<SPath> mPaths;
+};
+
+// The file system engine loaders use; set by the game core (or a test).
+CFileSystem* GetFileSystem();
+void SetFileSystem(CFileSystem* fs);
+
+// Finds a real path for name, matching each component without regard to case
+// (an exact match wins). Empty when there is none. root may be empty (current folder).
+std::string FindPathNoCase(const std::string& root, const std::string& relative);
+
+class CFile {
+public:
+    CFile() = default;
+    ~CFile() = default;
+    // Opens through the current file system (falls back to the plain path when
+    // there is none). Negative on failure.
+    int OpenFS(const wchar_t* name, unsigned kind = eFileAny);
+    // Copies up to bytes into buffer; returns the count copied.
+    std::uint32_t Read(void* buffer, std::uint32_t bytes);
+    void Close();
+    bool IsOpen() const { return mOpen; }
+    std::uint32_t GetSize() const { return static_cast<std::uint32_t>(mData.size()); }
+    std::uint32_t Tell() const { return static_cast<std::uint32_t>(mPos); }
+    bool Seek(std::uint32_t pos);
+    const std::vector<std::uint8_t>& Data() const { return mData; }
+
+private:
+    std::vector<std::uint8_t> mData;
+    size_t mPos = 0;
+    bool mOpen = false;
+};
+
+// Reads a whole file through the current file system; false when not found.
+bool ReadWholeFile(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind = eFileAny);
+
+} // namespace qelfile

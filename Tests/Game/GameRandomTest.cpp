@@ -1,0 +1,34 @@
+#include "GameRandom.h"
+
+#include <gtest/gtest.h>
+
+TEST(GameRandom, DrawsFifteenBitValuesAndRepeatsForASeed)
+{
+    GameSrand(1234);
+    int lo = kGameRandMax, hi = 0;
+    std::vector<int> first;
+    for (int i = 0; i < 200000; ++i) {
+        int v = GameRand();
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, kGameRandMax);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        if (i < 16) first.push_back(v);
+    }
+    // The whole range is reached, so rand()/32767 spans 0..1.
+    EXPECT_LT(lo, 10);
+    EXPECT_GT(hi, kGameRandMax - 10);
+
+    GameSrand(1234);
+    for (int v : first) EXPECT_EQ(GameRand(), v);
+}
+
+TEST(GameRandom, RandomFloatStaysInUnitRange)
+{
+    GameSrand(7);
+    for (int i = 0; i < 100000; ++i) {
+        float r = RandomFloat();
+        ASSERT_GE(r, 0.0f);
+        ASSERT_LE(r, 1.0f);
+    }
+}

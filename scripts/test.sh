@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test.
+#   scripts/test.sh             plain build in build/test
+#   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build/asan
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+
+dir="$root/build/test"
+extra=()
+if [ "${1:-}" = "--sanitize" ]; then
+  dir="$root/build/asan"
+  extra=(-DDUSK_SANITIZE=ON)
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:strict_string_checks=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUSK_WERROR=ON "${extra[@]}"
+cmake --build "$dir"
+jobs="$(nproc 2>/dev/null || echo 4)"
+ctest --test-dir "$dir" --output-on-failure -j "$jobs"
