@@ -1,0 +1,126 @@
+#include "qelfile/QelXml.h"
+
+#include "qelcore/QelString.h"
+#include "qelfile/QelFile.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace qelxml {
+
+bool LoadDocument(TiXmlDocument& doc, const std::wstring& fileName)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!qelfile::ReadWholeFile(fileName, bytes)) return false;
+    std::string text(bytes.begin(), bytes.end());
+    doc.SetValue(qelcore::WideToUtf8(fileName).c_str());
+    return ParseDocument(doc, text);
+}
+
+bool ParseDocument(TiXmlDocument& doc, const std::string& text)
+{
+    doc.Clear();
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return !doc.Error() && doc.RootElement() != nullptr;
+}
+
+TiXmlElement* FirstChildElementUpper(const TiXmlNode* parent, const char* name)
+{
+    return IterateChildrenElementUpper(parent, name, nullptr);
+}
+
+TiXmlElement* IterateChildrenElementUpper(const TiXmlNode* parent, const char* name, const TiXmlElement* prev)
+{
+    if (!parent || !name) return nullptr;
+    const TiXmlElement* e = prev ? prev->NextSiblingElement() : parent->FirstChildElement();
+    for (; e; e = e->NextSiblingElement())
+        if (qelcore::EqualNoCase(std::string_view(e->Value()), std::string_view(name)))
+            return const_cast<TiXmlElement*>(e);
+    return nullptr;
+}
+
+const TiXmlAttribute* FindUpper(const TiXmlElement* element, const char* name)
+{
+    if (!element || !name) return nullptr;
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+        if (qelcore::EqualNoCase(std::string_view(a->Name()), std::string_view(name))) return a;
+    return nullptr;
+}
+
+int ParseInt(const char* s)
+{
+    if (!s) return 0;
+    while (*s == ' ' || *s == '\t') ++s;
+    if (*s == '+') ++s;
+    long long v = 0;
+    auto r = std::from_chars(s, s + std::strlen(s), v);
+    if (r.ec != std::errc()) return 0; // "3.7" stops at the point and reads 3
+
+    if (v > 2147483647LL) return 2147483647;
+    if (v < -2147483647LL - 1) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+float ParseFloat(const char* s)
+{
+    if (!s) return 0.0f;
+    while (*s == ' ' || *s == '\t') ++s;
+    if (*s == '+') ++s;
+    float v = 0.0f;
+    auto r = std::from_chars(s, s + std::strlen(s), v);
+    if (r.ec != std::errc()) return 0.0f;
+    return v;
+}
+
+std::uint32_t ParseDword(const char* s)
+{
+    if (!s) return 0;
+    while (*s == ' ' || *s == '\t') ++s;
+    int base = 10;
+    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) { base = 16; s += 2; }
+    if (*s == '-') return static_cast<std::uint32_t>(ParseInt(s));
+    unsigned long long v = 0;
+    auto r = std::from_chars(s, s + std::strlen(s), v, base);
+    if (r.ec != std::errc()) return 0;
+    return static_cast<std::uint32_t>(v);
+}
+
+std::wstring ValueUtf8(const TiXmlAttribute* attr) { return attr ? qelcore::Utf8ToWide(attr->Value()) : std::wstring(); }
+int IntValue(const TiXmlAttribute* attr) { return attr ? ParseInt(attr->Value()) : 0; }
+float FloatValue(const TiXmlAttribute* attr) { return attr ? ParseFloat(attr->Value()) : 0.0f; }
+std::uint32_t DwordValue(const TiXmlAttribute* attr) { return attr ? ParseDword(attr->Value()) : 0u; }
+
+bool ReadInt(const TiXmlElement* e, const char* name, int& out)
+{
+    const TiXmlAttribute* a = FindUpper(e, name);
+    if (a) out = IntValue(a);
+    return a != nullptr;
+}
+bool ReadFloat(const TiXmlElement* e, const char* name, float& out)
+{
+    const TiXmlAttribute* a = FindUpper(e, name);
+    if (a) out = FloatValue(a);
+    return a != nullptr;
+}
+bool ReadDword(const TiXmlElement* e, const char* name, std::uint32_t& out)
+{
+    const TiXmlAttribute* a = FindUpper(e, name);
+    if (a) out = DwordValue(a);
+    return a != nullptr;
+}
+bool ReadText(const TiXmlElement* e, const char* name, std::wstring& out)
+{
+    const TiXmlAttribute* a = FindUpper(e, name);
+    if (a) out = ValueUtf8(a);
+    return a != nullptr;
+}
+bool ReadBool(const TiXmlElement* e, const char* name, bool& out)
+{
+    const TiXmlAttribute* a = FindUpper(e, name);
+    if (a) out = IntValue(a) != 0;
+    return a != nullptr;
+}
+
+} // namespace qelxml

@@ -1,0 +1,119 @@
+#include "Support/TempDir.h"
+#include "qelcore/QelLog.h"
+#include "qelcore/QelString.h"
+#include "qelfile/QelFile.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+void MakeZip(const std::filesystem::path& zipPath, const std::vector<std::pair<std::string, std::string>>& files)
+{
+    int err = 0;
+    zip_t* z = zip_open(zipPath.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, data] : files) {
+        zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
+        ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0); // buffers must live until here
+}
+
+std::string ReadText(const qelfile::CFileSystem& fs, const std::wstring& name)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!fs.ReadAll(name, bytes)) return "<missing>";
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+TEST(FileSystem, FindsWindowsNamesWithoutRegardToCaseOrSeparator)
+{
+    CTempDir dir;
+    dir.Write("Data/Levels/Levels.xml", "levels");
+    dir.Write("DataLoc/Sounds/click.wav", "wav");
+    qelfile::CFileSystem fs(dir.WPath());
+
+    struct { const wchar_t* name; bool found; } cases[] = {
+        {L"Data\\Levels\\Levels.xml", true},
+        {L"data\\LEVELS\\levels.XML", true},
+        {L"Data/Levels/Levels.xml", true},
+        {L"Data\\\\Levels\\.\\Levels.xml", true},
+        {L"DataLoc\\Sounds\\CLICK.wav", true},
+        {L"Data\\Levels\\Missing.xml", false},
+        {L"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fs.FileExist(c.name), c.found) << qelcore::WideToUtf8(c.name);
+    EXPECT_EQ(ReadText(fs, L"DATA\\levels\\levels.xml"), "levels");
+}
+
+TEST(FileSystem, SearchFoldersServeTheirKindsOnly)
+{
+    CTempDir dir;
+    dir.Write("Data/Textures/wall.png", "png");
+    qelfile::CFileSystem fs(dir.WPath());
+    ASSERT_GE(fs.InsertPath(L"Data\\Textures", qelfile::eFileTexture), 0);
+    EXPECT_TRUE(fs.FileExist(L"wall.png", qelfile::eFileTexture));
+    EXPECT_FALSE(fs.FileExist(L"wall.png", qelfile::eFileModel));
+    // A name with folders is found by its file name in the search folder too.
+    EXPECT_TRUE(fs.FileExist(L"Art\\WALL.PNG", qelfile::eFileTexture));
+}
+
+TEST(FileSystem, PacksAreSearchedBeforeFoldersInInsertionOrder)
+{
+    CTempDir dir;
+    dir.Write("Data/a.txt", "loose");
+    MakeZip(dir.Path() / "first.zip", {{"Data/a.txt", "first"}, {"Data/Only/b.txt", "b"}});
+    MakeZip(dir.Path() / "second.zip", {{"data/A.TXT", "second"}, {"c.txt", "c"}});
+    qelfile::CFileSystem fs(dir.WPath());
+    EXPECT_EQ(ReadText(fs, L"Data\\a.txt"), "loose");
+    ASSERT_GE(fs.InsertPack(L"first.zip"), 0);
+    ASSERT_GE(fs.InsertPack(L"SECOND.zip"), 0);
+    EXPECT_EQ(ReadText(fs, L"Data\\a.txt"), "first");
+    EXPECT_EQ(ReadText(fs, L"DATA\\ONLY\\B.TXT"), "b");
+    EXPECT_EQ(ReadText(fs, L"c.txt"), "c");
+
+    qelfile::SetFileSystem(&fs);
+    qelfile::CFile f;
+    ASSERT_GE(f.OpenFS(L"data\\only\\b.txt"), 0);
+    char buf[8] = {};
+    EXPECT_EQ(f.Read(buf, sizeof buf), 1u);
+    EXPECT_EQ(buf[0], 'b');
+    EXPECT_EQ(f.Read(buf, sizeof buf), 0u);
+    f.Close();
+    qelfile::SetFileSystem(nullptr);
+}
+
+TEST(FileSystem, RefusesPacksPathsAndNamesOutsideTheGameFolder)
+{
+    CTempDir outer;
+    outer.Write("secret.txt", "secret");
+    outer.Write("game/Data/x.txt", "x");
+    MakeZip(outer.Path() / "outside.zip", {{"x.txt", "zip"}});
+    qelfile::CFileSystem fs((outer.Path() / "game").wstring());
+    qelcore::ClearDebugJournal();
+    EXPECT_LT(fs.InsertPack(L"..\\outside.zip"), 0);
+    EXPECT_LT(fs.InsertPack(L"/etc/passwd"), 0);
+    EXPECT_LT(fs.InsertPath(L"Data\\..\\..\\"), 0);
+    EXPECT_GE(fs.InsertPath(L"Data\\Sub\\..\\"), 0); // stays inside
+    EXPECT_TRUE(qelcore::JournalContains(L"refused", qelcore::ELogLevel::Error));
+    EXPECT_FALSE(fs.FileExist(L"..\\secret.txt"));
+    EXPECT_FALSE(fs.FileExist(L"Data\\..\\..\\secret.txt"));
+    EXPECT_TRUE(fs.FileExist(L"Data\\x.txt"));
+    EXPECT_LT(fs.InsertPack(L"missing.zip"), 0);
+}
+
+TEST(FileSystem, ListsFilesSortedWithPattern)
+{
+    CTempDir dir;
+    dir.Write("DataLoc/Logo/b.png", "");
+    dir.Write("DataLoc/Logo/a.png", "");
+    dir.Write("DataLoc/Logo/c.txt", "");
+    qelfile::CFileSystem fs(dir.WPath());
+    auto files = fs.ListFiles(L"dataloc\\logo", L"*.PNG");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], L"a.png");
+    EXPECT_EQ(files[1], L"b.png");
+}

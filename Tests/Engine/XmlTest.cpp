@@ -1,0 +1,53 @@
+#include "qelfile/QelXml.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+
+TEST(Xml, ElementAndAttributeNamesMatchWithoutCase)
+{
+    TiXmlDocument doc;
+    ASSERT_TRUE(qelxml::ParseDocument(doc, "<Root><item N='1'/><ITEM n='2'/><other/><Item N='3' Name='Тыква'/></Root>"));
+    TiXmlElement* root = doc.RootElement();
+    std::vector<int> seen;
+    for (TiXmlElement* e = qelxml::IterateChildrenElementUpper(root, "Item", nullptr); e;
+         e = qelxml::IterateChildrenElementUpper(root, "item", e))
+        seen.push_back(qelxml::IntValue(qelxml::FindUpper(e, "n")));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(qelxml::FirstChildElementUpper(root, "OTHER"), root->FirstChildElement("other"));
+    EXPECT_EQ(qelxml::FirstChildElementUpper(root, "none"), nullptr);
+
+    std::wstring name = L"default";
+    EXPECT_TRUE(qelxml::ReadText(qelxml::FirstChildElementUpper(root, "item")->NextSiblingElement()->NextSiblingElement()->NextSiblingElement(), "NAME", name));
+    EXPECT_EQ(name, L"Тыква");
+}
+
+TEST(Xml, MissingAttributeKeepsTheDefaultAndNumbersIgnoreTheLocale)
+{
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // may not exist; the C locale is then kept
+    TiXmlDocument doc;
+    ASSERT_TRUE(qelxml::ParseDocument(doc, "<a f='2.5' i='-7' d='0x10' big='4000000000'/>"));
+    const TiXmlElement* e = doc.RootElement();
+    float f = 1.0f;
+    int i = 3;
+    std::uint32_t d = 0;
+    EXPECT_TRUE(qelxml::ReadFloat(e, "F", f));
+    EXPECT_FLOAT_EQ(f, 2.5f);
+    EXPECT_TRUE(qelxml::ReadInt(e, "I", i));
+    EXPECT_EQ(i, -7);
+    EXPECT_TRUE(qelxml::ReadDword(e, "d", d));
+    EXPECT_EQ(d, 16u);
+    EXPECT_TRUE(qelxml::ReadDword(e, "big", d));
+    EXPECT_EQ(d, 4000000000u);
+    float keep = 9.0f;
+    EXPECT_FALSE(qelxml::ReadFloat(e, "missing", keep));
+    EXPECT_FLOAT_EQ(keep, 9.0f);
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(Xml, MalformedDocumentIsRefused)
+{
+    TiXmlDocument doc;
+    EXPECT_FALSE(qelxml::ParseDocument(doc, "<a><b></a>"));
+    EXPECT_FALSE(qelxml::ParseDocument(doc, ""));
+    EXPECT_FALSE(qelxml::LoadDocument(doc, L"Data\\does_not_exist.xml"));
+}
