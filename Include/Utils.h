@@ -42,3 +42,21 @@ void SplitModulePath(const std::wstring& path, std::wstring* folder, std::wstrin
 // Shared small bodies used as virtual operations by several classes.
 inline bool ReturnFalse() { return false; }
 inline void DoNothing() {}
+
+// Creation of engine objects on g_GameCore. Each logs one line with the name
+// it was given when it fails, deletes the half-made object and returns null.
+namespace qelgame { class CStaticObject3D; class CTriangleObject3D; class CGUIForm; }
+namespace Sparvex { class CParticleEffect; }
+class CContainer;
+
+qelgame::CStaticObject3D* LoadModel(const wchar_t* file, const wchar_t* objectName, unsigned flags);
+qelgame::CTriangleObject3D* LoadTModel(const wchar_t* file, const wchar_t* objectName, unsigned flags);
+// Where the artists placed a named object; (0,0,0) when it cannot be read.
+qelmath::Vec3<float> GetPosFromT(const wchar_t* file, const wchar_t* objectName);
+// Loaded and stopped: it starts only when its owner calls Start.
+Sparvex::CParticleEffect* CreateParticleEffect(const wchar_t* file, unsigned flags);
+qelgame::CGUIForm* LoadForm(const wchar_t* file);
+CContainer* LoadContainer(const wchar_t* file);
+
+// Shows a text in the product hint pop-up, when the game has one.
+void ShowProductHint(float x, float y, float z, const std::wstring& text, float distanceLimit);

@@ -1,5 +1,6 @@
 #include "Utils.h"
 
+#include "Interface/ProductHint.h"
 #include "qelcore/QelString.h"
 
 #include <cmath>
@@ -78,4 +79,9 @@ void SplitModulePath(const std::wstring& path, std::wstring* folder, std::wstrin
     SplitPath(path, &d, &dir, &n, &e);
     if (folder) *folder = d + dir;
     if (fileName) *fileName = n + e;
+}
+
+void ShowProductHint(float x, float y, float z, const std::wstring& text, float distanceLimit)
+{
+    if (g_ProductHint) g_ProductHint->Show(x, y, z, text, distanceLimit);
 }

@@ -9,14 +9,15 @@
 
 namespace qelfile {
 
-// Kinds of resource a search folder serves (InsertPath flags).
+// Kinds of resource a search folder serves (InsertPath flags). The values are
+// the ones the game's configuration and calls pass.
 enum EFileKind : unsigned {
-    eFileTexture = 0x01,
-    eFileModel = 0x02,
-    eFileSound = 0x04,
-    eFileVideo = 0x08,
-    eFileXml = 0x10,
-    eFileAnimation = 0x20,
+    eFileTexture = 0x02,
+    eFileModel = 0x04,
+    eFileSound = 0x08,
+    eFileVideo = 0x10,
+    eFileXml = 0x20,
+    eFileAnimation = 0x40,
     eFileAny = 0xFFFFFFFFu,
 };
 

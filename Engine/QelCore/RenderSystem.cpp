@@ -1,0 +1,957 @@
+#include "qelcore/RenderSystem.h"
+
+#include "device/Devices.h"
+#include "qelcore/ModelFile.h"
+#include "qelcore/QelLog.h"
+#include "qelcore/QelString.h"
+#include "qelfile/QelFile.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace qelcore {
+
+namespace {
+
+using M4 = qelmath::Mat4<float>;
+using V3 = qelmath::Vec3<float>;
+
+constexpr int kMaxTextureSize = 8192;
+constexpr std::uint32_t kMaxVertexBufferBytes = 64u << 20;
+
+std::vector<CRenderSystem*>& LiveSystems()
+{
+    static std::vector<CRenderSystem*> systems;
+    return systems;
+}
+
+const M4& IdentityMatrix()
+{
+    static const M4 identity = M4::Identity();
+    return identity;
+}
+
+V3 Translation(const M4& m) { return V3(m(3, 0), m(3, 1), m(3, 2)); }
+
+bool HasExtension(const std::wstring& name)
+{
+    size_t slash = name.find_last_of(L"\\/");
+    size_t dot = name.find_last_of(L'.');
+    return dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
+}
+
+std::wstring FoldedName(const std::wstring& name) { return FoldCase(Utf8ToWide(qelfile::NormalizeName(name))); }
+
+int NextPowerOfTwo(int v)
+{
+    int p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+bool FileExists(const wchar_t* name)
+{
+    if (!name || !*name) return false;
+    if (qelfile::CFileSystem* fs = qelfile::GetFileSystem()) return fs->FileExist(name);
+    qelfile::CFileSystem plain;
+    return plain.FileExist(name);
+}
+
+std::wstring FileStem(const std::wstring& file)
+{
+    size_t slash = file.find_last_of(L"\\/");
+    std::wstring base = slash == std::wstring::npos ? file : file.substr(slash + 1);
+    size_t dot = base.find_last_of(L'.');
+    return dot == std::wstring::npos ? base : base.substr(0, dot);
+}
+
+qeldevice::SDeviceVertex ToDevice(const SVertex& v) { return {v.x, v.y, v.z, v.diffuse, v.u, v.v}; }
+
+SVertex Lerp(const SVertex& a, const SVertex& b, float t)
+{
+    auto channel = [&](int shift) {
+        float ca = static_cast<float>((a.diffuse >> shift) & 0xFFu);
+        float cb = static_cast<float>((b.diffuse >> shift) & 0xFFu);
+        return static_cast<std::uint32_t>(std::clamp(ca + (cb - ca) * t + 0.5f, 0.0f, 255.0f)) << shift;
+    };
+    SVertex r;
+    r.x = a.x + (b.x - a.x) * t;
+    r.y = a.y + (b.y - a.y) * t;
+    r.z = a.z + (b.z - a.z) * t;
+    r.u = a.u + (b.u - a.u) * t;
+    r.v = a.v + (b.v - a.v) * t;
+    r.diffuse = channel(24) | channel(16) | channel(8) | channel(0);
+    return r;
+}
+
+// The part of a triangle with x <= cut, as a triangle list.
+void ClipTriangleX(const SVertex (&tri)[3], float cut, std::vector<qeldevice::SDeviceVertex>& out)
+{
+    SVertex poly[4];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+        const SVertex& cur = tri[i];
+        const SVertex& next = tri[(i + 1) % 3];
+        bool curIn = cur.x <= cut, nextIn = next.x <= cut;
+        if (curIn) poly[n++] = cur;
+        if (curIn != nextIn) poly[n++] = Lerp(cur, next, (cut - cur.x) / (next.x - cur.x));
+    }
+    for (int i = 1; i + 1 < n; ++i) {
+        out.push_back(ToDevice(poly[0]));
+        out.push_back(ToDevice(poly[i]));
+        out.push_back(ToDevice(poly[i + 1]));
+    }
+}
+
+std::vector<std::uint8_t> ToRgba(const std::vector<std::uint32_t>& argb)
+{
+    std::vector<std::uint8_t> rgba(argb.size() * 4);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        std::uint32_t p = argb[i];
+        rgba[4 * i + 0] = static_cast<std::uint8_t>(p >> 16);
+        rgba[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+        rgba[4 * i + 2] = static_cast<std::uint8_t>(p);
+        rgba[4 * i + 3] = static_cast<std::uint8_t>(p >> 24);
+    }
+    return rgba;
+}
+
+// Reads and decodes an image (a name without extension is tried with ours);
+// null when missing (not logged) or undecodable (logged).
+std::shared_ptr<STextureData> DecodeImage(CRenderSystem* rs, const std::wstring& name, bool pad, unsigned kind,
+                                          const std::string& folder)
+{
+    std::vector<std::wstring> candidates{name};
+    if (!HasExtension(name))
+        for (const wchar_t* ext : {L".png", L".tga", L".jpg"}) candidates.push_back(name + ext);
+    std::vector<std::uint8_t> bytes;
+    std::wstring found;
+    for (const std::wstring& c : candidates) {
+        if (qelfile::ReadWholeFile(c, bytes, kind)) {
+            found = c;
+            break;
+        }
+        if (!folder.empty() && qelfile::ReadWholeFile(Utf8ToWide(folder) + c, bytes, kind)) {
+            found = Utf8ToWide(folder) + c;
+            break;
+        }
+    }
+    if (found.empty()) return nullptr;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* rgba = bytes.empty() || bytes.size() > 0x7FFFFFFFu
+                        ? nullptr
+                        : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!rgba || w <= 0 || h <= 0 || w > kMaxTextureSize || h > kMaxTextureSize) {
+        if (rgba) stbi_image_free(rgba);
+        QEL_LOG_ERROR(L"texture %ls cannot be decoded", found.c_str());
+        return nullptr;
+    }
+    int tw = pad ? NextPowerOfTwo(w) : w, th = pad ? NextPowerOfTwo(h) : h;
+    std::vector<std::uint32_t> argb(static_cast<size_t>(tw) * static_cast<size_t>(th), 0u);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const stbi_uc* p = rgba + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            argb[static_cast<size_t>(y) * static_cast<size_t>(tw) + static_cast<size_t>(x)] =
+                (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+        }
+    stbi_image_free(rgba);
+    CTexture holder;
+    holder.Assign(rs, found, tw, th, std::move(argb), w, h);
+    return holder.Data();
+}
+
+} // namespace
+
+CRenderSystem* GetActiveRenderSystem()
+{
+    auto& systems = LiveSystems();
+    return systems.empty() ? nullptr : systems.back();
+}
+
+CRenderSystem::CRenderSystem() : mModels(std::make_unique<model::CModelFileCache>())
+{
+    for (int slot : {int(eTransformView), int(eTransformProjection), int(eTransformTexture0), int(eTransformTexture1),
+                     int(eTransformWorld)})
+        mTransforms[slot] = M4::Identity();
+    LiveSystems().push_back(this);
+}
+
+CRenderSystem::~CRenderSystem()
+{
+    auto& systems = LiveSystems();
+    systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
+    mOwnedTextures.clear();
+    // Textures that outlive the render system keep their pixels only.
+    for (STextureData* data : mDeviceTextures) {
+        DeleteDeviceTexture(*data);
+        data->render = nullptr;
+    }
+    mDeviceTextures.clear();
+}
+
+void CRenderSystem::AttachDevices(qeldevice::IRenderDevice* render, qeldevice::IWindowDevice* window)
+{
+    mDevice = render;
+    mWindow = window;
+    UpdateSizeDesktop();
+}
+
+// --- device life ------------------------------------------------------------
+
+HRESULT CRenderSystem::StartDevice(int width, int height)
+{
+    if (!mDevice) return kS_OK; // no device: the system runs on its state alone
+    if (!mDevice->Init(mWindow, width, height)) {
+        QEL_LOG_ERROR(L"render device cannot start at %i x %i", width, height);
+        return kE_FAIL;
+    }
+    ApplyViewProjection();
+    for (STextureData* data : mDeviceTextures)
+        if (data->loads > 0) UploadTexture(*data);
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::Init(HWND, const SDevInitParams& params)
+{
+    mParams = params;
+    mLost = mNeedReset = false;
+    UpdateSizeDesktop();
+    HRESULT hr = StartDevice(params.Width, params.Height);
+    mInited = hr >= 0;
+    return hr;
+}
+
+HRESULT CRenderSystem::ReInit(HWND, const SDevInitParams& params, int)
+{
+    mParams = params;
+    if (mDevice) {
+        // The device's textures go with it; they are made again from the pixels.
+        mDevice->Shutdown();
+        for (STextureData* data : mDeviceTextures) data->handle = 0;
+    }
+    UpdateSizeDesktop();
+    HRESULT hr = StartDevice(params.Width, params.Height);
+    mInited = hr >= 0;
+    if (hr >= 0) mLost = mNeedReset = false;
+    return hr;
+}
+
+HRESULT CRenderSystem::ReWide(const SDevInitParams& params)
+{
+    mParams.Wide = params.Wide;
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::FindMode(const SFindModeParams& find, SDisplayModeI& out)
+{
+    out.Modes.clear();
+    std::vector<qeldevice::SDisplayModeInfo> modes;
+    if (mWindow) modes = mWindow->DisplayModes();
+    else modes.push_back({mParams.Width, mParams.Height, {mParams.RefreshRate}});
+    for (const auto& m : modes) {
+        if (m.width < find.MinWidth || m.height < find.MinHeight) continue;
+        auto it = std::find_if(out.Modes.begin(), out.Modes.end(),
+                               [&](const SDisplayMode& d) { return d.Width == m.width && d.Height == m.height; });
+        if (it == out.Modes.end()) {
+            out.Modes.push_back(SDisplayMode{m.width, m.height, {}});
+            it = out.Modes.end() - 1;
+        }
+        for (int r : m.refreshRates) it->RefreshRates.push_back(r);
+    }
+    for (SDisplayMode& d : out.Modes) {
+        std::sort(d.RefreshRates.begin(), d.RefreshRates.end());
+        d.RefreshRates.erase(std::unique(d.RefreshRates.begin(), d.RefreshRates.end()), d.RefreshRates.end());
+    }
+    std::sort(out.Modes.begin(), out.Modes.end(), [](const SDisplayMode& a, const SDisplayMode& b) {
+        return a.Width != b.Width ? a.Width < b.Width : a.Height < b.Height;
+    });
+    if (out.Modes.empty()) {
+        QEL_LOG_ERROR(L"no display mode of at least %i x %i", find.MinWidth, find.MinHeight);
+        return kE_FAIL;
+    }
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::TestCooperativeLevel()
+{
+    if (mLost) return kD3DERR_DEVICELOST;
+    if (mNeedReset) return kD3DERR_DEVICENOTRESET;
+    return kS_OK;
+}
+
+void CRenderSystem::SimulateDeviceLost(bool lost)
+{
+    if (lost) {
+        mLost = true;
+    } else if (mLost) {
+        mLost = false;
+        mNeedReset = true;
+    }
+}
+
+bool CRenderSystem::GetTempWideRegim() const
+{
+    return static_cast<long long>(mParams.Width) * 3 > static_cast<long long>(mParams.Height) * 4;
+}
+
+float CRenderSystem::GetWideKoefX() const
+{
+    if (!IsWideMode() || mParams.Height <= 0) return 1.0f;
+    return static_cast<float>(mParams.Width) * 3.0f / (static_cast<float>(mParams.Height) * 4.0f);
+}
+
+void CRenderSystem::UpdateSizeDesktop()
+{
+    if (mWindow) mWindow->DesktopSize(mDesktopW, mDesktopH);
+}
+
+void CRenderSystem::Release()
+{
+    mOwnedTextures.clear();
+    for (STextureData* data : mDeviceTextures) DeleteDeviceTexture(*data);
+    if (mDevice && mInited) mDevice->Shutdown();
+    mInited = false;
+    mModels->Clear();
+    mImages.clear();
+    mFonts.clear();
+    mJournal.clear();
+    mLastJournal.clear();
+    mBound[0] = mBound[1] = nullptr;
+    mStream = nullptr;
+}
+
+qelmath::Rect2<float> CRenderSystem::InterfaceViewport() const
+{
+    float w = static_cast<float>(mParams.Width), h = static_cast<float>(mParams.Height);
+    if (mWindow && mWindow->Width() > 0 && mWindow->Height() > 0) {
+        w = static_cast<float>(mWindow->Width());
+        h = static_cast<float>(mWindow->Height());
+    }
+    if (w <= 0 || h <= 0) return {};
+    float scale = std::min(w / 1024.0f, h / 768.0f);
+    float iw = 1024.0f * scale, ih = 768.0f * scale;
+    float left = (w - iw) * 0.5f, top = (h - ih) * 0.5f;
+    return {left, top, left + iw, top + ih};
+}
+
+// --- frame and state ---------------------------------------------------------
+
+HRESULT CRenderSystem::Clear(std::uint32_t argb)
+{
+    if (IsDeviceLost()) return kD3DERR_DEVICELOST;
+    if (mDevice) mDevice->Clear(argb);
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::Begin()
+{
+    if (IsDeviceLost()) return kD3DERR_DEVICELOST;
+    mJournal.clear();
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::End()
+{
+    mLastJournal.swap(mJournal);
+    mJournal.clear();
+    if (IsDeviceLost()) return kD3DERR_DEVICELOST;
+    if (mDevice) mDevice->Present();
+    ++mFrames;
+    return kS_OK;
+}
+
+void CRenderSystem::Record(const SDrawRecord& r)
+{
+    if (mJournal.size() < kMaxJournal) mJournal.push_back(r);
+}
+
+void CRenderSystem::ApplyViewProjection()
+{
+    if (mDevice) mDevice->SetViewProjection(GetTransform(eTransformView), GetTransform(eTransformProjection));
+}
+
+void CRenderSystem::SetTransform(int slot, const M4& m)
+{
+    mTransforms[slot] = m;
+    if (slot == eTransformView || slot == eTransformProjection) ApplyViewProjection();
+}
+
+const M4& CRenderSystem::GetTransform(int slot) const
+{
+    auto it = mTransforms.find(slot);
+    return it == mTransforms.end() ? IdentityMatrix() : it->second;
+}
+
+void CRenderSystem::SetTransform2DWorld2D(const M4& m, int) { SetTransform(eTransformWorld, m); }
+void CRenderSystem::SetTransform3DWorld2D(const M4& m, int) { SetTransform(eTransformWorld, m); }
+
+void CRenderSystem::SetRenderState(int state, DWORD value) { mRenderStates[state] = value; }
+
+DWORD CRenderSystem::GetRenderState(int state) const
+{
+    auto it = mRenderStates.find(state);
+    return it == mRenderStates.end() ? 0 : it->second;
+}
+
+void CRenderSystem::SetTextureStageState(int stage, int type, DWORD value) { mStageStates[{stage, type}] = value; }
+
+DWORD CRenderSystem::GetTextureStageState(int stage, int type) const
+{
+    auto it = mStageStates.find({stage, type});
+    return it == mStageStates.end() ? 0 : it->second;
+}
+
+void CRenderSystem::BindTexture(int stage, const CTexture* texture) { mBound[stage & 1] = texture; }
+
+int CRenderSystem::GetRenderSetingID(const wchar_t* name) const { return name ? mSetings.GetID(name) : -1; }
+
+void CRenderSystem::BindRenderSeting(int id, int, int) { mBoundSeting = id; }
+
+int CRenderSystem::GetDeclarationID(const wchar_t* name) const
+{
+    if (!name) return -1;
+    if (EqualNoCase(name, L"XYZDiffuseTex1")) return 0;
+    if (EqualNoCase(name, L"XYZTex1")) return 1;
+    return -1;
+}
+
+void CRenderSystem::BindDeclaration(int id) { mBoundDecl = id; }
+
+// --- textures ----------------------------------------------------------------
+
+void CRenderSystem::RegisterTexture(STextureData* data) { mDeviceTextures.insert(data); }
+void CRenderSystem::UnregisterTexture(STextureData* data) { mDeviceTextures.erase(data); }
+
+void CRenderSystem::UploadTexture(STextureData& data)
+{
+    if (!mDevice || data.handle || data.pixels.empty()) return;
+    std::vector<std::uint8_t> rgba = ToRgba(data.pixels);
+    data.handle = mDevice->CreateTexture(data.width, data.height, rgba.data());
+}
+
+void CRenderSystem::UpdateDeviceTexture(STextureData& data)
+{
+    if (!mDevice) return;
+    if (!data.handle) {
+        if (data.loads > 0) UploadTexture(data);
+        return;
+    }
+    std::vector<std::uint8_t> rgba = ToRgba(data.pixels);
+    mDevice->UpdateTexture(data.handle, data.width, data.height, rgba.data());
+}
+
+void CRenderSystem::DeleteDeviceTexture(STextureData& data)
+{
+    if (data.handle && mDevice) mDevice->DeleteTexture(data.handle);
+    data.handle = 0;
+}
+
+std::uint32_t CRenderSystem::TextureHandle(const CTexture* t)
+{
+    if (!t || t->Empty() || !t->IsLoaded()) return 0;
+    STextureData& data = *t->Data();
+    if (!data.render) { // made before any render system existed: this one takes it
+        data.render = this;
+        RegisterTexture(&data);
+    }
+    if (data.render != this) return 0;
+    if (!data.handle) UploadTexture(data);
+    return data.handle;
+}
+
+std::shared_ptr<STextureData> CRenderSystem::ReadImage(const std::wstring& name, bool pad, unsigned kind,
+                                                       const std::string& folder)
+{
+    return DecodeImage(this, name, pad, kind, folder);
+}
+
+void CRenderSystem::CacheImage(const std::wstring& key, const std::shared_ptr<STextureData>& data,
+                               const wchar_t* suffix)
+{
+    std::erase_if(mImages, [](const auto& e) { return e.second.expired(); });
+    mImages[key] = data;
+    // Under the name of the file read too, so "pic" and "pic.png" share.
+    mImages[FoldedName(data->name) + suffix] = data;
+}
+
+HRESULT CRenderSystem::LoadTexture(const wchar_t* name, CTexture& out, bool loadNow, bool)
+{
+    if (!name || !*name) {
+        QEL_LOG_ERROR(L"texture: no name given");
+        return kE_FAIL;
+    }
+    std::wstring key = FoldedName(name);
+    std::shared_ptr<STextureData> data;
+    auto it = mImages.find(key);
+    if (it != mImages.end()) data = it->second.lock();
+    if (!data) {
+        data = ReadImage(name, false, qelfile::eFileTexture, std::string());
+        if (!data) {
+            QEL_LOG_ERROR(L"texture %ls cannot be loaded", name);
+            return kE_FAIL;
+        }
+        CacheImage(key, data, L"");
+    }
+    out.Share(data);
+    if (loadNow) out.Load();
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::LoadTexture(const wchar_t* name, CTexture*& out, int loadNow, int flag)
+{
+    CTexture loaded;
+    HRESULT hr = LoadTexture(name, loaded, loadNow != 0, flag != 0);
+    if (hr < 0) return hr;
+    if (!out) {
+        mOwnedTextures.push_back(std::make_unique<CTexture>());
+        out = mOwnedTextures.back().get();
+    }
+    *out = loaded;
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::LoadTextureReal(const wchar_t* name, CTexture*& out, float* uScale, float* vScale)
+{
+    if (!name || !*name) {
+        QEL_LOG_ERROR(L"texture: no name given");
+        return kE_FAIL;
+    }
+    std::wstring key = FoldedName(name) + L"|padded";
+    std::shared_ptr<STextureData> data;
+    auto it = mImages.find(key);
+    if (it != mImages.end()) data = it->second.lock();
+    if (!data) {
+        data = ReadImage(name, true, qelfile::eFileTexture, std::string());
+        if (!data) {
+            QEL_LOG_ERROR(L"texture %ls cannot be loaded", name);
+            return kE_FAIL;
+        }
+        CacheImage(key, data, L"|padded");
+    }
+    if (!out) {
+        mOwnedTextures.push_back(std::make_unique<CTexture>());
+        out = mOwnedTextures.back().get();
+    }
+    out->Share(data);
+    out->Load();
+    if (uScale) *uScale = static_cast<float>(data->realWidth) / static_cast<float>(data->width);
+    if (vScale) *vScale = static_cast<float>(data->realHeight) / static_cast<float>(data->height);
+    return kS_OK;
+}
+
+void CRenderSystem::ReleaseTexture(CTexture*& texture)
+{
+    if (!texture) return;
+    auto it = std::find_if(mOwnedTextures.begin(), mOwnedTextures.end(),
+                           [&](const std::unique_ptr<CTexture>& t) { return t.get() == texture; });
+    if (it != mOwnedTextures.end()) mOwnedTextures.erase(it);
+    else texture->Release();
+    texture = nullptr;
+}
+
+void CRenderSystem::GetTextureRealSize(const CTexture* t, int& width, int& height) const
+{
+    width = t ? t->GetRealWidth() : 0;
+    height = t ? t->GetRealHeight() : 0;
+}
+
+HRESULT CRenderSystem::CreateTexture(int width, int height, int, DWORD, int, int, CTexture& out)
+{
+    if (width <= 0 || height <= 0 || width > kMaxTextureSize || height > kMaxTextureSize) {
+        QEL_LOG_ERROR(L"texture of %i x %i cannot be made", width, height);
+        return kE_FAIL;
+    }
+    out.Assign(this, L"", width, height,
+               std::vector<std::uint32_t>(static_cast<size_t>(width) * static_cast<size_t>(height), 0u));
+    out.Load();
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::CreateVertexBuffer(std::uint32_t bytes, std::uint32_t stride, DWORD, DWORD fvf, int,
+                                          CVertexBuffer& out)
+{
+    if (stride == 0) stride = StrideOfFVF(fvf);
+    if (bytes == 0 || bytes > kMaxVertexBufferBytes || stride == 0) {
+        QEL_LOG_ERROR(L"vertex buffer of %u bytes (stride %u) cannot be made", bytes, stride);
+        return kE_FAIL;
+    }
+    out.Create(bytes, stride, fvf);
+    return kS_OK;
+}
+
+void CRenderSystem::LoadModelTexture(const std::wstring& name, const std::string& folder, CTexture& out)
+{
+    out.Release();
+    if (name.empty()) return;
+    std::wstring key = FoldedName(name);
+    std::shared_ptr<STextureData> data;
+    auto it = mImages.find(key);
+    if (it != mImages.end()) data = it->second.lock();
+    if (!data) {
+        data = ReadImage(name, false, qelfile::eFileTexture, folder);
+        if (!data) {
+            if (mMissingLogged.insert(key).second) QEL_LOG_ERROR(L"model texture %ls cannot be loaded", name.c_str());
+            return;
+        }
+        CacheImage(key, data, L"");
+    }
+    out.Share(data);
+}
+
+// --- models ------------------------------------------------------------------
+
+void model::BuildMesh(CRenderSystem* rs, const SModelFile& file, const SModelObject& object, CMesh& out)
+{
+    CMesh fresh;
+    fresh.SetNameModel(object.name);
+    fresh.SetTransform(object.Transform());
+    fresh.SetBox(object.box);
+    fresh.SourceFile() = file.name;
+    fresh.SetAlpha(out.GetAlpha());
+    fresh.SetRender2D(out.GetRender2D());
+    for (const SModelPart& part : object.parts) {
+        auto sub = std::make_unique<CSubMesh>();
+        const auto bytes = static_cast<std::uint32_t>(part.vertices.size() * sizeof(SVertex));
+        sub->GetVertexBuffer().Create(bytes, sizeof(SVertex), kFVF_XYZDiffuseTex1);
+        if (bytes) std::memcpy(sub->GetVertexBuffer().Bytes().data(), part.vertices.data(), bytes);
+        sub->Indices() = part.indices;
+        sub->Material() = part.material;
+        if (rs) {
+            rs->LoadModelTexture(part.texture, file.folder, sub->Texture(0));
+        } else if (!part.texture.empty()) {
+            if (auto data = DecodeImage(nullptr, part.texture, false, qelfile::eFileTexture, file.folder))
+                sub->Texture(0).Share(data);
+            else
+                QEL_LOG_ERROR(L"model texture %ls cannot be loaded", part.texture.c_str());
+        }
+        fresh.Parts().push_back(std::move(sub));
+    }
+    out = std::move(fresh);
+}
+
+void model::BuildPoints(const SModelObject& object, CMeshPoint& out)
+{
+    out.Points() = object.points;
+    out.SetNameModel(object.name);
+    out.SetTransform(object.Transform());
+    out.SetBox(object.box);
+}
+
+HRESULT CRenderSystem::LoadMesh(const wchar_t* file, CBaseMesh& target, const wchar_t* objectName, DWORD flags, int)
+{
+    auto* mesh = dynamic_cast<CMesh*>(&target);
+    auto* points = dynamic_cast<CMeshPoint*>(&target);
+    if (!mesh && !points) return kE_FAIL;
+    std::shared_ptr<const model::SModelFile> holder;
+    const model::SModelObject* object =
+        model::FindObject(mModels.get(), file, objectName, mesh ? L".qelm" : L".qelp", holder);
+    if (!object) return kE_FAIL;
+    if (points) {
+        if (object->points.empty()) {
+            QEL_LOG_ERROR(L"model file %ls: object %ls has no points", file, object->name.c_str());
+            return kE_FAIL;
+        }
+        model::BuildPoints(*object, *points);
+        return kS_OK;
+    }
+    if (object->parts.empty()) {
+        QEL_LOG_ERROR(L"model file %ls: object %ls has no triangles", file, object->name.c_str());
+        return kE_FAIL;
+    }
+    model::BuildMesh(this, *holder, *object, *mesh);
+    mesh->Load(flags);
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::GetMatrixTransform(M4& out, const wchar_t* file, const wchar_t* objectName)
+{
+    std::shared_ptr<const model::SModelFile> holder;
+    const model::SModelObject* object = model::FindObject(mModels.get(), file, objectName, L".qelm", holder);
+    if (!object) return kE_FAIL;
+    out = object->Transform();
+    return kS_OK;
+}
+
+int CRenderSystem::GetMatrixTransform(const wchar_t*, M4* out, const wchar_t* file, const wchar_t* objectName)
+{
+    M4 m;
+    if (GetMatrixTransform(m, file, objectName) < 0) return 0;
+    if (out) *out = m;
+    return 1;
+}
+
+HRESULT CRenderSystem::GetAABBox(qelmath::AABBox3<float>& out, const wchar_t* file, const wchar_t* objectName)
+{
+    std::shared_ptr<const model::SModelFile> holder;
+    const model::SModelObject* object = model::FindObject(mModels.get(), file, objectName, L".qelm", holder);
+    if (!object) return kE_FAIL;
+    out = object->box;
+    return kS_OK;
+}
+
+// --- drawing -----------------------------------------------------------------
+
+void CRenderSystem::SubmitBatch(qeldevice::SDrawBatch& batch, int seting, bool overlay)
+{
+    const SRenderSeting* s = mSetings.Get(seting);
+    batch.blend = qeldevice::EBlend::Alpha;
+    if (s) {
+        switch (s->blend) {
+        case 0: batch.blend = qeldevice::EBlend::Opaque; break;
+        case 2: batch.blend = qeldevice::EBlend::Additive; break;
+        case 3: batch.blend = qeldevice::EBlend::AlphaTest; break;
+        default: break;
+        }
+    }
+    if (overlay) batch.blend = qeldevice::EBlend::Additive;
+    batch.depthTest = mZEnable && (!s || s->depthTest);
+    if (GetTextureStageState(0, 24) != 0) {
+        batch.useTextureMatrix = true;
+        batch.textureMatrix = GetTransform(eTransformTexture0);
+    }
+    if (mDevice) mDevice->Draw(batch);
+}
+
+HRESULT CRenderSystem::DrawMeshImpl(const CMesh& mesh, const M4& world, float alpha, bool overlay, bool interface2D,
+                                    int setingOverride, const CTexture* textureOverride, float fraction)
+{
+    if (mesh.Empty()) return kE_FAIL;
+    SDrawRecord rec;
+    rec.kind = SDrawRecord::Mesh;
+    rec.name = mesh.GetNameModel();
+    rec.alpha = alpha;
+    rec.position = Translation(world);
+    rec.interface2D = interface2D;
+    rec.overlay = overlay;
+    const CSubMesh* first = mesh.GetSubMesh(0);
+    rec.renderSeting = setingOverride >= 0 ? setingOverride : first->GetRenderSeting();
+    const CTexture* firstTexture = textureOverride ? textureOverride : &first->Texture(0);
+    if (!firstTexture->Empty()) rec.texture = firstTexture->GetName();
+
+    const float cut = mesh.GetBox().min.x + fraction * (mesh.GetBox().max.x - mesh.GetBox().min.x);
+    std::vector<qeldevice::SDeviceVertex> clipped;
+    for (const auto& part : mesh.Parts()) {
+        const CVertexBuffer& vb = part->GetVertexBuffer();
+        if (vb.GetStride() != sizeof(SVertex)) continue;
+        const std::size_t count = vb.GetVertexCount();
+        const std::vector<std::uint16_t>& indices = part->Indices();
+        if (count == 0 || indices.size() < 3) continue;
+        if (std::any_of(indices.begin(), indices.end(), [&](std::uint16_t i) { return i >= count; })) continue;
+        qeldevice::SDrawBatch batch;
+        batch.world = world;
+        batch.alpha = alpha;
+        batch.interface2D = interface2D;
+        batch.texture = TextureHandle(textureOverride ? textureOverride : &part->Texture(0));
+        if (fraction < 1.0f) {
+            if (fraction <= 0.0f) continue;
+            clipped.clear();
+            for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+                SVertex tri[3];
+                for (int k = 0; k < 3; ++k)
+                    std::memcpy(&tri[k], vb.Bytes().data() + size_t(indices[i + size_t(k)]) * sizeof(SVertex),
+                                sizeof(SVertex));
+                ClipTriangleX(tri, cut, clipped);
+            }
+            if (clipped.empty()) continue;
+            batch.vertices = clipped.data();
+            batch.vertexCount = clipped.size();
+        } else {
+            batch.vertices = reinterpret_cast<const qeldevice::SDeviceVertex*>(vb.Bytes().data());
+            batch.vertexCount = count;
+            batch.indices = indices.data();
+            batch.indexCount = indices.size() - indices.size() % 3;
+        }
+        SubmitBatch(batch, setingOverride >= 0 ? setingOverride : part->GetRenderSeting(), overlay);
+    }
+    Record(rec);
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, const M4& world, float alpha, bool overlay, bool interface2D)
+{
+    return DrawMeshImpl(mesh, world, alpha, overlay, interface2D, -1, nullptr, 1.0f);
+}
+
+HRESULT CRenderSystem::DrawMeshTruncated(const CMesh& mesh, const M4& world, float alpha, float fraction,
+                                         bool interface2D)
+{
+    return DrawMeshImpl(mesh, world, alpha, false, interface2D, -1, nullptr, std::min(fraction, 1.0f));
+}
+
+HRESULT CRenderSystem::RenderMesh(const CMesh& mesh, int, int)
+{
+    return DrawMeshImpl(mesh, GetTransform(eTransformWorld), mesh.GetAlpha(), false, mesh.GetRender2D(), -1, nullptr,
+                        1.0f);
+}
+
+HRESULT CRenderSystem::RenderMeshEx(const CMesh& mesh, int, int b, int, int)
+{
+    const bool bound = b != 0;
+    const CTexture* texture = bound && mBound[0] && !mBound[0]->Empty() ? mBound[0] : nullptr;
+    return DrawMeshImpl(mesh, GetTransform(eTransformWorld), mesh.GetAlpha(), false, mesh.GetRender2D(),
+                        bound ? mBoundSeting : -1, texture, 1.0f);
+}
+
+void CRenderSystem::SetVertexBuffer(int, const CVertexBuffer* vb, int offset)
+{
+    mStream = vb;
+    mStreamOffset = offset < 0 ? 0 : offset;
+}
+
+HRESULT CRenderSystem::DrawVertices(int type, int primitiveCount, const std::uint8_t* bytes, std::size_t available,
+                                    int stride)
+{
+    if (!bytes || primitiveCount <= 0 || (stride != 24 && stride != 20)) return kE_FAIL;
+    std::size_t needed = 0;
+    switch (type) {
+    case ePrimTriangleList: needed = std::size_t(primitiveCount) * 3; break;
+    case ePrimTriangleStrip:
+    case ePrimTriangleFan: needed = std::size_t(primitiveCount) + 2; break;
+    default: return kE_FAIL;
+    }
+    if (needed * std::size_t(stride) > available || needed > 65535) return kE_FAIL;
+
+    std::vector<qeldevice::SDeviceVertex> vertices(needed);
+    for (std::size_t i = 0; i < needed; ++i) {
+        const std::uint8_t* p = bytes + i * std::size_t(stride);
+        qeldevice::SDeviceVertex& v = vertices[i];
+        if (stride == 24) {
+            std::memcpy(&v, p, sizeof(v));
+        } else {
+            std::memcpy(&v.x, p, 12);
+            v.diffuse = 0xFFFFFFFFu;
+            std::memcpy(&v.u, p + 12, 8);
+        }
+    }
+    std::vector<std::uint16_t> indices;
+    if (type != ePrimTriangleList) {
+        indices.reserve(std::size_t(primitiveCount) * 3);
+        for (int i = 0; i < primitiveCount; ++i) {
+            auto a = static_cast<std::uint16_t>(type == ePrimTriangleFan ? 0 : i);
+            auto b = static_cast<std::uint16_t>(i + 1), c = static_cast<std::uint16_t>(i + 2);
+            // Every other strip triangle is flipped to keep one winding.
+            if (type == ePrimTriangleStrip && (i & 1)) std::swap(a, b);
+            indices.insert(indices.end(), {a, b, c});
+        }
+    }
+
+    qeldevice::SDrawBatch batch;
+    batch.vertices = vertices.data();
+    batch.vertexCount = vertices.size();
+    if (!indices.empty()) {
+        batch.indices = indices.data();
+        batch.indexCount = indices.size();
+    }
+    batch.world = GetTransform(eTransformWorld);
+    batch.texture = TextureHandle(mBound[0]);
+    SubmitBatch(batch, mBoundSeting, false);
+
+    SDrawRecord rec;
+    rec.kind = SDrawRecord::Primitive;
+    rec.position = Translation(batch.world);
+    rec.renderSeting = mBoundSeting;
+    if (mBound[0] && !mBound[0]->Empty()) rec.texture = mBound[0]->GetName();
+    Record(rec);
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::DrawPrimitive(int type, int firstVertex, int primitiveCount)
+{
+    if (!mStream || firstVertex < 0) return kE_FAIL;
+    const std::size_t stride = mStream->GetStride();
+    const std::size_t start = std::size_t(mStreamOffset) + std::size_t(firstVertex) * stride;
+    const std::vector<std::uint8_t>& bytes = mStream->Bytes();
+    if (start >= bytes.size()) return kE_FAIL;
+    return DrawVertices(type, primitiveCount, bytes.data() + start, bytes.size() - start, static_cast<int>(stride));
+}
+
+HRESULT CRenderSystem::DrawPrimitiveUP(int type, int primitiveCount, const void* vertices, int stride)
+{
+    if (!vertices || primitiveCount <= 0 || stride <= 0) return kE_FAIL;
+    std::size_t needed = type == ePrimTriangleList ? std::size_t(primitiveCount) * 3 : std::size_t(primitiveCount) + 2;
+    return DrawVertices(type, primitiveCount, static_cast<const std::uint8_t*>(vertices), needed * std::size_t(stride),
+                        stride);
+}
+
+// --- fonts and text ------------------------------------------------------------
+
+HRESULT CRenderSystem::AddResourceFont(const wchar_t* fontName, const wchar_t* fontFile, const wchar_t* metricsFile)
+{
+    if (!fontName || !*fontName || !fontFile || !*fontFile) {
+        QEL_LOG_ERROR(L"font: no name or file given");
+        return kE_FAIL;
+    }
+    if (!FileExists(fontFile)) {
+        QEL_LOG_ERROR(L"font %ls: file %ls not found", fontName, fontFile);
+        return kE_FAIL;
+    }
+    if (metricsFile && *metricsFile && !FileExists(metricsFile))
+        QEL_LOG_WARNING(L"font %ls: metrics file %ls not found", fontName, metricsFile);
+    mFonts[fontName] = fontFile;
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::AddResourceFont(const wchar_t* fontFile, const wchar_t* metricsFile)
+{
+    std::wstring name = fontFile ? FileStem(fontFile) : std::wstring();
+    return AddResourceFont(name.c_str(), fontFile, metricsFile);
+}
+
+HRESULT CRenderSystem::AddResourceFontEffect(const wchar_t* fontName, const wchar_t* fontFile,
+                                             const wchar_t* effectFile, const wchar_t* metricsFile)
+{
+    HRESULT hr = AddResourceFont(fontName, fontFile, metricsFile);
+    if (hr >= 0 && effectFile && *effectFile && !FileExists(effectFile))
+        QEL_LOG_WARNING(L"font %ls: effect file %ls not found", fontName, effectFile);
+    return hr;
+}
+
+HRESULT CRenderSystem::AddResourceFontEffect(const wchar_t* fontFile, const wchar_t* effectFile,
+                                             const wchar_t* metricsFile)
+{
+    std::wstring name = fontFile ? FileStem(fontFile) : std::wstring();
+    return AddResourceFontEffect(name.c_str(), fontFile, effectFile, metricsFile);
+}
+
+bool CRenderSystem::HasFont(const std::wstring& fontName) const { return !FontFile(fontName).empty(); }
+
+std::wstring CRenderSystem::FontFile(const std::wstring& fontName) const
+{
+    auto it = mFonts.find(fontName);
+    if (it != mFonts.end()) return it->second;
+    for (const auto& [name, file] : mFonts)
+        if (EqualNoCase(name, fontName)) return file;
+    return {};
+}
+
+HRESULT CRenderSystem::CreateFontW(CFont& font, const wchar_t* name, int height, int bold, int, int, unsigned)
+{
+    if (!name || !*name) {
+        QEL_LOG_ERROR(L"font: no name given");
+        return kE_FAIL;
+    }
+    if (!HasFont(name)) QEL_LOG_WARNING(L"font %ls is not registered; the default face stands in", name);
+    font.Set(name, height > 0 ? height : 16, bold != 0);
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::DrawTextW(const CFont& font, const qelmath::Rect2<float>& rect, const wchar_t* text, DWORD,
+                                 DWORD color, int, DWORD, int)
+{
+    if (!text) return kE_FAIL;
+    SDrawRecord rec;
+    rec.kind = SDrawRecord::Text;
+    rec.name = font.GetFontName();
+    rec.text = text;
+    rec.rect = rect;
+    rec.alpha = static_cast<float>((color >> 24) & 0xFFu) / 255.0f;
+    rec.position = Translation(GetTransform(eTransformWorld));
+    rec.interface2D = true;
+    rec.renderSeting = font.GetRenderSeting();
+    Record(rec);
+    return kS_OK;
+}
+
+} // namespace qelcore
