@@ -58,7 +58,41 @@ CGUIBaseObject::CGUIBaseObject(CGameCore* core, CGUIBaseObject* parent) : CBaseG
     mRender2D = true;
 }
 
-CGUIBaseObject::~CGUIBaseObject() = default;
+CGUIBaseObject::~CGUIBaseObject() { DeleteChildren(); }
+
+// ---------------------------------------------------------------------------
+// Children
+
+void CGUIBaseObject::DeleteChildren()
+{
+    // Taken out first: a child's destructor must not find its siblings.
+    std::vector<CGUIBaseObject*> children;
+    children.swap(mChildren);
+    for (CGUIBaseObject* c : children) delete c;
+}
+
+void CGUIBaseObject::AddChild(CGUIBaseObject* child)
+{
+    if (!child || child == this) return;
+    child->SetParent(this);
+    mChildren.push_back(child);
+}
+
+CGUIBaseObject* CGUIBaseObject::GetChildAt(int index) const
+{
+    if (index < 0 || index >= GetChildCount()) return nullptr;
+    return mChildren[static_cast<size_t>(index)];
+}
+
+CGUIBaseObject* CGUIBaseObject::GetChild(const wchar_t* name) const
+{
+    if (!name) return nullptr;
+    for (CGUIBaseObject* c : mChildren) {
+        if (c->GetName() == name) return c;
+        if (CGUIBaseObject* found = c->GetChild(name)) return found;
+    }
+    return nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // Loading
@@ -99,23 +133,26 @@ V3 CGUIBaseObject::ModelCentre(const CStaticObject3D* model) const
 void CGUIBaseObject::ReadFont(TiXmlElement* f)
 {
     mFontInfo = GetDefInitFont();
-    if (f) {
-        ReadFontRecord(f, mFontInfo);
-        mHasFont = true;
-    }
-    CreateFont();
+    if (f) ReadFontRecord(f, mFontInfo);
+    mFontReady = false;
 }
 
 void CGUIBaseObject::SetFont(const SInitInfoFont& record)
 {
     mFontInfo = record;
-    mHasFont = true;
-    CreateFont();
+    mFontReady = false;
 }
 
-void CGUIBaseObject::CreateFont()
+void CGUIBaseObject::CreateFont() const
 {
     CreateFontFromRecord(mFont, mFontInfo, RenderOf(mCore));
+    mFontReady = true;
+}
+
+const qelcore::CFont& CGUIBaseObject::GetFont() const
+{
+    if (!mFontReady) CreateFont();
+    return mFont;
 }
 
 long CGUIBaseObject::LoadCommon(TiXmlElement* e, DWORD flags, bool loadModels)
@@ -243,6 +280,7 @@ long CGUIBaseObject::LoadCommon(TiXmlElement* e, DWORD flags, bool loadModels)
     }
     mEvent = 0;
     mPressedOn = mWasOver = false;
+    PlaceLooks();
     return 0;
 }
 
@@ -256,6 +294,8 @@ int CGUIBaseObject::Load(DWORD flags)
     int ok = 1;
     for (auto& m : mModels)
         if (m && !m->Load(flags)) ok = 0;
+    for (CGUIBaseObject* c : mChildren)
+        if (!c->Load(flags)) ok = 0;
     return ok;
 }
 
@@ -264,6 +304,8 @@ int CGUIBaseObject::UnLoad(DWORD flags)
     int ok = 1;
     for (auto& m : mModels)
         if (m && !m->UnLoad(flags)) ok = 0;
+    for (CGUIBaseObject* c : mChildren)
+        if (!c->UnLoad(flags)) ok = 0;
     return ok;
 }
 
@@ -272,15 +314,19 @@ long CGUIBaseObject::ReInit()
     long r = 0;
     for (auto& m : mModels)
         if (m && m->ReInit() < 0) r = kGuiFail;
-    CreateFont();
+    if (mFontReady) CreateFont();
+    for (CGUIBaseObject* c : mChildren)
+        if (c->ReInit() < 0) r = kGuiFail;
     return r;
 }
 
 long CGUIBaseObject::Release(int)
 {
+    DeleteChildren();
     for (auto& m : mModels) m.reset();
     mTrigger.reset();
     mFont.Release();
+    mFontReady = false;
     return 0;
 }
 
@@ -289,6 +335,7 @@ void CGUIBaseObject::SetRender2D(int on)
     CBaseGeometryObject::SetRender2D(on);
     for (auto& m : mModels)
         if (m) m->SetRender2D(on);
+    for (CGUIBaseObject* c : mChildren) c->SetRender2D(on);
 }
 
 void CGUIBaseObject::SetAlpha(float alpha) { mAlpha = alpha; }
@@ -312,6 +359,7 @@ void CGUIBaseObject::ClearState()
     mEvent = 0;
     mPressedOn = false;
     mWasOver = false;
+    for (CGUIBaseObject* c : mChildren) c->ClearState();
 }
 
 void CGUIBaseObject::SetCommand(const wchar_t* name, int eventBit)
@@ -474,8 +522,16 @@ SGUIInput CGUIBaseObject::ReadInput(CMouseCursor* cursor) const
     return in;
 }
 
+void CGUIBaseObject::PlaceLooks() const
+{
+    for (const auto& m : mModels)
+        if (m) PlaceModel(m.get());
+}
+
 long CGUIBaseObject::Update(float seconds, CMouseCursor* cursor)
 {
+    // Kept placed for whoever draws the models directly (overlay drawing of containers).
+    PlaceLooks();
     if (!IsLive()) {
         ClearState();
         return 0;
@@ -506,6 +562,9 @@ long CGUIBaseObject::Update(float seconds, CMouseCursor* cursor)
             FireCommand(in, ev);
         }
     }
+    // By index: a command may add children. A command that hid or disabled
+    // this control stops the walk (the children then report nothing).
+    for (size_t i = 0; i < mChildren.size() && IsLive(); ++i) mChildren[i]->Update(seconds, cursor);
     return 0;
 }
 
@@ -560,7 +619,7 @@ void CGUIBaseObject::DrawText(const std::wstring& text, float cx, float cz, floa
     rs->SetTransform2DWorld2D(M4::Identity(), 0);
     float al = std::clamp(alpha, 0.0f, 1.0f) * static_cast<float>((color >> 24) & 0xFFu);
     DWORD c = (color & 0x00FFFFFFu) | (static_cast<DWORD>(al + 0.5f) << 24);
-    rs->DrawTextW(mFont, rect, text.c_str(), format, c);
+    rs->DrawTextW(GetFont(), rect, text.c_str(), format, c);
 }
 
 long CGUIBaseObject::Render()
@@ -574,6 +633,7 @@ long CGUIBaseObject::Render()
         DrawModel(look, alpha);
     }
     DrawText(mText, 0.0f, 0.0f, mWidth, mHeight, mTextFormat, mTextColor, alpha);
+    for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->Render();
     return 0;
 }
 

@@ -13,15 +13,7 @@ using namespace guiutil;
 
 CGUIForm::CGUIForm(CGameCore* core, CGUIBaseObject* parent) : CGUIBaseObject(core, parent) {}
 
-CGUIForm::~CGUIForm() { DeleteChildren(); }
-
-void CGUIForm::DeleteChildren()
-{
-    // Taken out first: a child's destructor must not find its siblings.
-    std::vector<CGUIBaseObject*> children;
-    children.swap(mChildren);
-    for (CGUIBaseObject* c : children) delete c;
-}
+CGUIForm::~CGUIForm() = default;
 
 long CGUIForm::Load(const wchar_t* file, DWORD flags)
 {
@@ -112,96 +104,10 @@ long CGUIForm::LoadProperty(TiXmlElement*) { return 0; }
 
 int CGUIForm::LoadObjectTag(TiXmlElement*, CGUIBaseObject*) { return 1; }
 
-void CGUIForm::AddChild(CGUIBaseObject* child)
-{
-    if (!child) return;
-    child->SetParent(this);
-    mChildren.push_back(child);
-}
-
-CGUIBaseObject* CGUIForm::GetChildAt(int index) const
-{
-    if (index < 0 || index >= GetChildCount()) return nullptr;
-    return mChildren[static_cast<size_t>(index)];
-}
-
-CGUIBaseObject* CGUIForm::GetChild(const wchar_t* name) const
-{
-    if (!name) return nullptr;
-    for (CGUIBaseObject* c : mChildren) {
-        if (c->GetName() == name) return c;
-        if (auto* form = dynamic_cast<CGUIForm*>(c))
-            if (CGUIBaseObject* found = form->GetChild(name)) return found;
-    }
-    return nullptr;
-}
-
 std::wstring CGUIForm::FindTextSection() const
 {
     if (!mTextSection.empty()) return mTextSection;
     return CGUIBaseObject::FindTextSection();
-}
-
-long CGUIForm::Render()
-{
-    if (!IsShown()) return 0;
-    CGUIBaseObject::Render();
-    for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->Render();
-    return 0;
-}
-
-long CGUIForm::Update(float seconds, CMouseCursor* cursor)
-{
-    if (!IsLive()) {
-        ClearState();
-        return 0;
-    }
-    CGUIBaseObject::Update(seconds, cursor);
-    // By index: a command may add children to this form.
-    for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->Update(seconds, cursor);
-    return 0;
-}
-
-int CGUIForm::Load(DWORD flags)
-{
-    int ok = CGUIBaseObject::Load(flags);
-    for (CGUIBaseObject* c : mChildren)
-        if (!c->Load(flags)) ok = 0;
-    return ok;
-}
-
-int CGUIForm::UnLoad(DWORD flags)
-{
-    int ok = CGUIBaseObject::UnLoad(flags);
-    for (CGUIBaseObject* c : mChildren)
-        if (!c->UnLoad(flags)) ok = 0;
-    return ok;
-}
-
-long CGUIForm::ReInit()
-{
-    long r = CGUIBaseObject::ReInit();
-    for (CGUIBaseObject* c : mChildren)
-        if (c->ReInit() < 0) r = kGuiFail;
-    return r;
-}
-
-long CGUIForm::Release(int flags)
-{
-    DeleteChildren();
-    return CGUIBaseObject::Release(flags);
-}
-
-void CGUIForm::ClearState()
-{
-    CGUIBaseObject::ClearState();
-    for (CGUIBaseObject* c : mChildren) c->ClearState();
-}
-
-void CGUIForm::SetRender2D(int on)
-{
-    CGUIBaseObject::SetRender2D(on);
-    for (CGUIBaseObject* c : mChildren) c->SetRender2D(on);
 }
 
 } // namespace qelgame

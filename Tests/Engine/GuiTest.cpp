@@ -301,14 +301,22 @@ TEST_F(GuiFixture, GuiCommandRunsOnceOnACompletedClickAndNotWhenDisabled)
     Frame(*form, 0, 0, false);
     EXPECT_EQ(g_Runs, 1);
 
+    // Game forms call the control base's Update by name; the children still run.
+    MoveAndButton(0, 0, true);
+    form->CGUIBaseObject::Update(0.016f, cursor.get());
+    MoveAndButton(0, 0, false);
+    form->CGUIBaseObject::Update(0.016f, cursor.get());
+    EXPECT_EQ(g_Runs, 2);
+    ResetCommandLog();
+
     b->SetEnable(false);
     Click(*form, 0, 0);
-    EXPECT_EQ(g_Runs, 1);
+    EXPECT_EQ(g_Runs, 0);
     // Pressed while disabled, released once enabled again: no click.
     Frame(*form, 0, 0, true);
     b->SetEnable(true);
     Frame(*form, 0, 0, false);
-    EXPECT_EQ(g_Runs, 1);
+    EXPECT_EQ(g_Runs, 0);
 
     // CommandEvent="press" runs on the press.
     ResetCommandLog();

@@ -15,6 +15,9 @@
 //     <MessageBox .../>
 //     anything else (e.g. <Pages>) is left to the form's LoadProperty
 //   </Form>
+// A control that fails to load (say, a missing model) is logged with its name
+// and left out; the rest of the form loads. A file whose root is not Form
+// (or MessageBox) fails.
 //
 // Form attributes: Name; X, Z move the form (its children are placed in the
 // form's frame: child world = child placement x form placement); Width and
@@ -43,7 +46,8 @@
 //   </BaseProperty>
 //     Without X/Y/Width/Height the control sits at the centre of its pick
 //     object (or of its model when there is no trigger file) and takes that
-//     box's size; with them the model is moved so that its centre is there.
+//     box's size; with them that centre is moved there, and the model and
+//     pick object go along. Moving the control later moves them too.
 //     The Over/Down/Disable objects are optional looks of the same model file
 //     for hover, pressed and disabled. Labels draw text only (their model
 //     file is not loaded; the trigger file still places them).
@@ -58,27 +62,35 @@
 //     fPerenos = word wrap.
 //
 // Kind-specific attributes (on the control element):
-//   CheckBox  Check="1" starts ticked; Check_LoadName = the tick object of the model file
-//   Slider    Value="0.5" (0..1); Thumb_LoadName = the thumb object
+//   CheckBox  Check="1" starts ticked; Check_LoadName = the tick object of the
+//             model file, drawn while ticked; a completed click toggles it
+//   Slider    Value="0.5" (0..1); Thumb_LoadName = the thumb object; pressed on
+//             it and dragged, the value follows the cursor's x along its width
 //   List      RowHeight="24" (interface units, rows from the top of the list);
 //             Select_LoadName = a highlight object drawn behind the selected row;
 //             CommandZone="40": only clicks in the rightmost 40 units of a row
 //             run the command (elsewhere a click only selects); without it
 //             every row click selects the row and runs the command (param = row)
-//   Edit      MaxLength="30" (characters; 0 = no limit), Focus="1"
+//   Edit      MaxLength="30" (characters; 0 = no limit), Focus="1"; while it
+//             has the focus (a press on it gives it, a press elsewhere takes it)
+//             it takes the typed characters, character 8 (Backspace) deletes
 //   MessageBox (the hint pop-up) TextSection for GetDefaultKeyText;
 //             ModelFile = the model file of CreateModel; Padding, MinWidth,
 //             LineHeight, ButtonHeight, CheckHeight, ButtonWidth (interface
 //             units) for the layout; its own children named Back (background
 //             stretched to the box), Title, Text (labels), Check (check box),
 //             BOk, BCancel, BClose (buttons); missing ones are made plain.
+//             The box lays these out itself to fit its texts.
+//
+// Drawing: models through their own Render at the control's placement and
+// alpha x every parent's alpha; texts through DrawTextW with the rectangle in
+// window pixels (the world transform set to identity first).
 // ---------------------------------------------------------------------------
 #include "qelcore/RenderTypes.h"
 #include "qelgame/BaseObject.h"
 #include "qelgame/GameCore.h"
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -138,6 +150,7 @@ public:
     // Hover/press tracking from the cursor and the input system; runs the
     // bound command. Returns 0.
     long Update(float seconds, CMouseCursor* cursor) override;
+    // Drops the models and fonts and deletes the children.
     long Release(int flags = 0) override;
     void SetAlpha(float alpha) override;
     // Hiding also forgets hover and press state.
@@ -160,6 +173,16 @@ public:
     virtual void ClearState();
     void SetAllSmooth(int on) { mSmooth = on != 0; }
     bool GetAllSmooth() const { return mSmooth; }
+
+    // Children (forms hold them; any control may). Update and Render drive
+    // them after the control itself, in load order; deleting or releasing
+    // a control deletes them.
+    // First control with that exact name anywhere below (depth first), or null.
+    CGUIBaseObject* GetChild(const wchar_t* name) const;
+    int GetChildCount() const { return static_cast<int>(mChildren.size()); }
+    CGUIBaseObject* GetChildAt(int index) const;
+    // Takes ownership; the child is placed in this control's frame.
+    void AddChild(CGUIBaseObject* child);
 
     // The bound script command.
     void SetCommand(const wchar_t* name, int eventBit = eGUIClick);
@@ -214,7 +237,9 @@ public:
     // The loaded looks (null when missing).
     CStaticObject3D* GetStateModel(int state) const;
     CTriangleObject3D* GetTrigger() const { return mTrigger.get(); }
-    const qelcore::CFont& GetFont() const { return mFont; }
+    // The font, made on first use (a control that never draws text never asks
+    // the render system for one).
+    const qelcore::CFont& GetFont() const;
     const SInitInfoFont& GetFontRecord() const { return mFontInfo; }
     // Takes a font description and creates its font.
     void SetFont(const SInitInfoFont& record);
@@ -250,6 +275,8 @@ protected:
     void PlaceModelAt(CStaticObject3D* model, const qelmath::Vec3<float>& designPoint,
                       const qelmath::Vec3<float>& localOffset) const;
     void PlaceModel(CStaticObject3D* model) const { PlaceModelAt(model, mDesignCentre, qelmath::Vec3<float>()); }
+    // Places every look model (done by Update and after loading).
+    void PlaceLooks() const;
     // Renders a model at its own alpha x alpha.
     void DrawModel(CStaticObject3D* model, float alpha) const;
     // Draws text in a rectangle given in the control's frame (interface units, centre origin).
@@ -258,11 +285,14 @@ protected:
     // Loads one object of a model file; null on failure (logged).
     CStaticObject3D* LoadLook(const std::wstring& file, const std::wstring& object, DWORD flags) const;
     void ReadFont(TiXmlElement* fontElement);
-    void CreateFont();
+    void CreateFont() const;
     int CurrentState() const;
     qelmath::Vec3<float> ModelCentre(const CStaticObject3D* model) const;
 
+    void DeleteChildren();
+
     CGUIBaseObject* mParent = nullptr;
+    std::vector<CGUIBaseObject*> mChildren; // owned, in load order
     bool mEnabled = true;
     bool mSmooth = true;
     std::wstring mText;
@@ -280,9 +310,9 @@ protected:
     // load (the pick object's centre, else the model's); models and pick
     // object are drawn and tested moved by -mDesignCentre x placement.
     qelmath::Vec3<float> mDesignCentre{};
-    qelcore::CFont mFont;
+    mutable qelcore::CFont mFont;
     SInitInfoFont mFontInfo;
-    bool mHasFont = false;
+    mutable bool mFontReady = false;
     DWORD mTextFormat = eTextCenter | eTextVCenter;
     DWORD mTextColor = 0xFFFFFFFFu;
     DWORD mLoadFlags = 0;
@@ -436,6 +466,8 @@ class CGUIForm : public CGUIBaseObject {
 public:
     explicit CGUIForm(CGameCore* core = nullptr, CGUIBaseObject* parent = nullptr);
     ~CGUIForm() override;
+    // Update, Render, ReInit, Load(flags), UnLoad(flags), ClearState and the
+    // child lookups are the base's: every control drives its children.
 
     using CGUIBaseObject::Load;
     // Loads a form file; negative on failure (a missing or malformed file is
@@ -443,28 +475,11 @@ public:
     virtual long Load(const wchar_t* file, DWORD flags);
     // Loads from a Form element (the file's root or a nested one).
     long Load(TiXmlElement* element, DWORD flags) override;
-    int Load(DWORD flags) override;
-    int UnLoad(DWORD flags) override;
     // Called with the form's own element after its children loaded; negative
     // makes the load fail. The base reads nothing and returns 0.
     long LoadProperty(TiXmlElement* element) override;
     // Called for every child, in load order, right after it loaded; the base returns 1.
     virtual int LoadObjectTag(TiXmlElement* childElement, CGUIBaseObject* child);
-
-    long Render() override;
-    long Update(float seconds, CMouseCursor* cursor) override;
-    long ReInit() override;
-    // Deletes every child.
-    long Release(int flags = 0) override;
-    void ClearState() override;
-    void SetRender2D(int on) override;
-
-    // First control with that exact name anywhere below (depth first), or null.
-    CGUIBaseObject* GetChild(const wchar_t* name) const;
-    int GetChildCount() const { return static_cast<int>(mChildren.size()); }
-    CGUIBaseObject* GetChildAt(int index) const;
-    // Takes ownership; the child is placed in this form's frame.
-    void AddChild(CGUIBaseObject* child);
 
     const std::wstring& GetTextSection() const { return mTextSection; }
     void SetTextSection(const std::wstring& section) { mTextSection = section; }
@@ -478,9 +493,7 @@ public:
 protected:
     long LoadForm(TiXmlElement* element, DWORD flags);
     long LoadChildren(TiXmlElement* element, DWORD flags);
-    void DeleteChildren();
 
-    std::vector<CGUIBaseObject*> mChildren; // owned, in load order
     std::wstring mTextSection;
     std::wstring mFile;
 };
