@@ -116,17 +116,10 @@ void CloseDebugSystem() { g_GameLog.Close(); }
 
 void InitError(const wchar_t* fmt, ...)
 {
-    if (!fmt) { g_Pending.message.clear(); return; }
-    std::vector<wchar_t> buf(512);
-    for (;;) {
-        va_list ap;
-        va_start(ap, fmt);
-        int n = std::vswprintf(buf.data(), buf.size(), fmt, ap);
-        va_end(ap);
-        if (n >= 0) { g_Pending.message.assign(buf.data(), static_cast<size_t>(n)); return; }
-        if (buf.size() >= 65536) { g_Pending.message.assign(buf.data()); return; }
-        buf.assign(buf.size() * 4, L'\0');
-    }
+    va_list ap;
+    va_start(ap, fmt);
+    g_Pending.message = VFormatW(fmt, ap);
+    va_end(ap);
 }
 
 void ErrorAddFileAndLine(const char* file, int line)

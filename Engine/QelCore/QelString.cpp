@@ -99,19 +99,29 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::wstring FormatW(const wchar_t* fmt, ...)
+std::wstring VFormatW(const wchar_t* fmt, va_list args)
 {
     if (!fmt) return {};
     std::vector<wchar_t> buf(512);
     for (;;) {
         va_list ap;
-        va_start(ap, fmt);
+        va_copy(ap, args);
         int n = std::vswprintf(buf.data(), buf.size(), fmt, ap);
         va_end(ap);
         if (n >= 0) return std::wstring(buf.data(), static_cast<size_t>(n));
-        if (buf.size() >= 65536) return std::wstring(buf.data());
+        // glibc reports a too-small buffer as -1: grow, up to a sane limit.
+        if (buf.size() >= 65536) { buf.back() = L'\0'; return std::wstring(buf.data()); }
         buf.assign(buf.size() * 4, L'\0');
     }
+}
+
+std::wstring FormatW(const wchar_t* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    std::wstring s = VFormatW(fmt, ap);
+    va_end(ap);
+    return s;
 }
 
 } // namespace qelcore

@@ -103,7 +103,7 @@ long CGUIBaseObject::Load(TiXmlElement* element, DWORD flags)
 {
     if (!element) {
         QEL_LOG_ERROR(L"control load without an element");
-        return kGuiFail;
+        return kE_FAIL;
     }
     long r = LoadCommon(element, flags, UsesModels());
     if (r < 0) return r;
@@ -196,7 +196,7 @@ long CGUIBaseObject::LoadCommon(TiXmlElement* e, DWORD flags, bool loadModels)
         for (int s = 0; s < eStateCount; ++s) {
             if (stateNames[s].empty()) continue;
             mModels[s].reset(LoadLook(mModelFile, stateNames[s], flags));
-            if (!mModels[s] && s == eStateNormal) return kGuiFail;
+            if (!mModels[s] && s == eStateNormal) return kE_FAIL;
         }
     }
     if (!mTriggerFile.empty() && !triggerName.empty()) {
@@ -204,7 +204,7 @@ long CGUIBaseObject::LoadCommon(TiXmlElement* e, DWORD flags, bool loadModels)
         if (trigger->LoadModel(mTriggerFile.c_str(), triggerName.c_str(), 8, 0) < 0) {
             QEL_LOG_ERROR(L"control %ls: pick object %ls of %ls failed", mName.c_str(), triggerName.c_str(),
                           mTriggerFile.c_str());
-            return kGuiFail;
+            return kE_FAIL;
         }
         mTrigger = std::move(trigger);
     }
@@ -313,10 +313,10 @@ long CGUIBaseObject::ReInit()
 {
     long r = 0;
     for (auto& m : mModels)
-        if (m && m->ReInit() < 0) r = kGuiFail;
+        if (m && m->ReInit() < 0) r = kE_FAIL;
     if (mFontReady) CreateFont();
     for (CGUIBaseObject* c : mChildren)
-        if (c->ReInit() < 0) r = kGuiFail;
+        if (c->ReInit() < 0) r = kE_FAIL;
     return r;
 }
 

@@ -113,7 +113,7 @@ int CGUICheckBox::UnLoad(DWORD flags)
 long CGUICheckBox::ReInit()
 {
     long r = CGUIBaseObject::ReInit();
-    if (mMark && mMark->ReInit() < 0) r = kGuiFail;
+    if (mMark && mMark->ReInit() < 0) r = kE_FAIL;
     return r;
 }
 
@@ -189,7 +189,7 @@ int CGUISlider::UnLoad(DWORD flags)
 long CGUISlider::ReInit()
 {
     long r = CGUIBaseObject::ReInit();
-    if (mThumb && mThumb->ReInit() < 0) r = kGuiFail;
+    if (mThumb && mThumb->ReInit() < 0) r = kE_FAIL;
     return r;
 }
 
@@ -304,7 +304,7 @@ int CGUIList::UnLoad(DWORD flags)
 long CGUIList::ReInit()
 {
     long r = CGUIBaseObject::ReInit();
-    if (mSelectModel && mSelectModel->ReInit() < 0) r = kGuiFail;
+    if (mSelectModel && mSelectModel->ReInit() < 0) r = kE_FAIL;
     return r;
 }
 

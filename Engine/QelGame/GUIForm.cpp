@@ -20,23 +20,23 @@ long CGUIForm::Load(const wchar_t* file, DWORD flags)
     mFile = file ? file : L"";
     if (mFile.empty()) {
         QEL_LOG_ERROR(L"form load without a file name");
-        return kGuiFail;
+        return kE_FAIL;
     }
     std::vector<std::uint8_t> bytes;
     if (!qelfile::ReadWholeFile(mFile, bytes)) {
         QEL_LOG_ERROR(L"form %ls not found", mFile.c_str());
-        return kGuiFail;
+        return kE_FAIL;
     }
     TiXmlDocument doc;
     if (!qelxml::ParseDocument(doc, std::string(bytes.begin(), bytes.end()))) {
         QEL_LOG_ERROR(L"form %ls is malformed (line %i: %ls)", mFile.c_str(), doc.ErrorRow(),
                       qelcore::Utf8ToWide(doc.ErrorDesc() ? doc.ErrorDesc() : "").c_str());
-        return kGuiFail;
+        return kE_FAIL;
     }
     TiXmlElement* root = doc.RootElement();
     if (ElementName(root) != "form" && ElementName(root) != "messagebox") {
         QEL_LOG_ERROR(L"form %ls: the root element is not Form", mFile.c_str());
-        return kGuiFail;
+        return kE_FAIL;
     }
     long r = Load(root, flags);
     if (r < 0) QEL_LOG_ERROR(L"form %ls failed to load", mFile.c_str());
@@ -47,7 +47,7 @@ long CGUIForm::Load(TiXmlElement* element, DWORD flags)
 {
     if (!element) {
         QEL_LOG_ERROR(L"form load without an element");
-        return kGuiFail;
+        return kE_FAIL;
     }
     DeleteChildren();
     long r = LoadForm(element, flags);

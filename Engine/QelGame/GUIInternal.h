@@ -11,9 +11,6 @@ namespace qelcore { class CFont; class CRenderSystem; }
 
 namespace qelgame {
 
-// The failure result of every GUI load (negative; 0x80004005 as a 32-bit value).
-constexpr long kGuiFail = static_cast<long>(static_cast<int>(0x80004005u));
-
 namespace guiutil {
 
 // An attribute as wide text (empty when missing).

@@ -1,6 +1,7 @@
 #pragma once
 // Wide-text helpers shared by the engine layer. The game's texts are wide
 // strings; files on disk are UTF-8.
+#include <cstdarg>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,6 @@ bool EqualNoCase(std::string_view a, std::string_view b);
 
 // printf-style formatting into a wide string ("%ls" for wide strings).
 std::wstring FormatW(const wchar_t* fmt, ...);
+std::wstring VFormatW(const wchar_t* fmt, va_list args);
 
 } // namespace qelcore

@@ -1,0 +1,51 @@
+#include "Support/TempDir.h"
+#include "qelcore/QelLog.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+TEST(Log, EntryIsMessageThenSourceThenLevelAndLandsInTheHtmlFile)
+{
+    CTempDir dir;
+    qelcore::CloseDebugSystem();
+    qelcore::ClearDebugJournal();
+    ASSERT_GT(qelcore::InitDebugSystem(dir.WPath().c_str(), L"log.html"), 0);
+    EXPECT_GT(qelcore::InitDebugSystem(L"/nonexistent", L"other.html"), 0); // opened once: later calls keep it
+
+    qelcore::InitError(L"load model %ls failed <%i>", L"tykva", 3);
+    qelcore::ErrorAddFileAndLine("Source/Levels/BaseLevel.cpp", 42);
+    qelcore::AddDebugError();
+    qelcore::InitError(L"Init render [OK].");
+    qelcore::ErrorAddFileAndLine("Source/GameApp.cpp", 7);
+    qelcore::AddDebugInfo();
+
+    const auto& j = qelcore::DebugJournal();
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0].message, L"load model tykva failed <3>");
+    EXPECT_EQ(j[0].level, qelcore::ELogLevel::Error);
+    EXPECT_EQ(j[0].file, "BaseLevel.cpp");
+    EXPECT_EQ(j[0].line, 42);
+    EXPECT_EQ(j[1].level, qelcore::ELogLevel::Info);
+
+    qelcore::CloseDebugSystem();
+    std::ifstream in(dir.Path() / "log.html");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string html = ss.str();
+    EXPECT_NE(html.find("load model tykva failed &lt;3&gt;"), std::string::npos);
+    EXPECT_NE(html.find("BaseLevel.cpp:42"), std::string::npos);
+    EXPECT_NE(html.find("Init render [OK]."), std::string::npos);
+    EXPECT_NE(html.find("</html>"), std::string::npos);
+}
+
+TEST(Log, LongMessagesAreKeptWhole)
+{
+    qelcore::ClearDebugJournal();
+    std::wstring big(5000, L'x');
+    qelcore::InitError(L"%ls!", big.c_str());
+    qelcore::ErrorAddFileAndLine(__FILE__, __LINE__);
+    qelcore::AddDebugWarning();
+    ASSERT_EQ(qelcore::DebugJournal().size(), 1u);
+    EXPECT_EQ(qelcore::DebugJournal()[0].message.size(), 5001u);
+}
