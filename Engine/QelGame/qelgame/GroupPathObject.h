@@ -10,7 +10,12 @@
 // Times are seconds from the start; between two points the position is
 // interpolated linearly; before the first point an object stands on it,
 // after the last one it stays there (a looping path starts over).
-// A stand-in: placement only, no orientation along the path.
+// Points are positions of the object's pivot (the centre of its model), in
+// the space its world matrix places, the space the models were authored in.
+// Only the position moves: orientation, scale and alpha stay the object's.
+//
+// A scene loads each group once and keeps a copy per path object, which it
+// binds to its own models (ClearObjects, then AddObject per model).
 #include "qelgame/BaseObject.h"
 
 #include <string>
@@ -42,6 +47,7 @@ public:
     // Nonzero while a started movement runs (a looping path runs until stopped).
     int IsPlaying() const { return mPlaying ? 1 : 0; }
     float GetTime() const { return mTime; }
+    int GetObjectCount() const { return static_cast<int>(mObjects.size()); }
 
     bool HasPath(const std::wstring& name) const { return FindPath(name) >= 0; }
     // A path's position at a time; (0,0,0) for an unknown path.
