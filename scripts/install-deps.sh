@@ -8,6 +8,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml-dev libzip-dev libtinyobjloader-dev libstb-dev
   zlib1g-dev
+  # The real devices: window and input, sound, OpenGL, text, Ogg video.
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libfreetype-dev fonts-dejavu-core
+  libtheora-dev libogg-dev libvorbis-dev
+  # Drawing without a display (CI, the screenshot tests): SDL's offscreen
+  # driver makes its OpenGL context through EGL on Mesa's software renderer.
+  libgl1-mesa-dri libegl1 libegl-mesa0
 )
 
 missing=()

@@ -1,10 +1,16 @@
 #include "platform/Platform.h"
 
+#include "qelcore/QelLog.h"
 #include "qelcore/QelString.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <pthread.h>
+#include <sched.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -64,10 +70,118 @@ bool FileExists(const std::wstring& path)
     return fs::exists(ToPath(path), ec);
 }
 
+bool FolderExists(const std::wstring& path)
+{
+    std::error_code ec;
+    return fs::is_directory(ToPath(path), ec);
+}
+
 std::wstring JoinPath(const std::wstring& a, const std::wstring& b)
 {
     if (a.empty()) return FromPath(ToPath(b));
     return FromPath(ToPath(a) / ToPath(b));
+}
+
+bool ReadFileBytes(const std::wstring& path, std::vector<std::uint8_t>& out)
+{
+    out.clear();
+    std::error_code ec;
+    fs::path p = ToPath(path);
+    if (!fs::is_regular_file(p, ec)) return false;
+    FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f) return false;
+    std::uint8_t buf[16384];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool WriteFileAtomic(const std::wstring& path, const void* data, std::size_t size)
+{
+    fs::path target = ToPath(path);
+    fs::path temp = target;
+    temp += ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    ok = std::fflush(f) == 0 && ok;
+    // On the disk before the rename: a crash leaves either the old file or the new one.
+    ok = ::fsync(::fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    std::error_code ec;
+    if (ok) {
+        fs::rename(temp, target, ec);
+        ok = !ec;
+    }
+    if (!ok) fs::remove(temp, ec);
+    return ok;
+}
+
+bool TouchFile(const std::wstring& path)
+{
+    FILE* f = std::fopen(ToPath(path).c_str(), "a+");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+bool RemoveFile(const std::wstring& path)
+{
+    std::error_code ec;
+    return fs::remove(ToPath(path), ec);
+}
+
+std::vector<std::wstring> ListFilesWithExtension(const std::wstring& folder, const std::wstring& extension)
+{
+    std::vector<std::wstring> out;
+    std::error_code ec;
+    fs::path dir = ToPath(folder);
+    if (!fs::is_directory(dir, ec)) return out;
+    const std::wstring ext = qelcore::FoldCase(extension);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::wstring name = qelcore::Utf8ToWide(it->path().filename().string());
+        if (name.size() < ext.size()) continue;
+        if (qelcore::FoldCase(std::wstring_view(name).substr(name.size() - ext.size())) == ext) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool BindThreadToFirstProcessor()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    // The first processor this process may use (processor 0 unless the
+    // process was started on a subset).
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed)) continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        return ::sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    return false;
+}
+
+bool SetCurrentThreadTimeCritical()
+{
+    // The lowest real-time priority already runs ahead of every ordinary
+    // thread, which is all a thread that wakes, signals and sleeps needs; it
+    // stays below the system's own real-time threads. Needs a real-time
+    // allowance that ordinary desktop users rarely have; without it the
+    // thread keeps time well enough as it is.
+    sched_param param{};
+    param.sched_priority = ::sched_get_priority_min(SCHED_FIFO);
+    return ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0;
+}
+
+void RestoreDesktopMode(int desktopWidth, int desktopHeight)
+{
+    QEL_LOG_INFO(L"Desktop mode %i x %i: nothing to restore.", desktopWidth, desktopHeight);
 }
 
 } // namespace platform

@@ -193,6 +193,7 @@ CRenderSystem::~CRenderSystem()
 
 void CRenderSystem::AttachDevices(qeldevice::IRenderDevice* render, qeldevice::IWindowDevice* window)
 {
+    if (render != mDevice) mDeviceFonts.clear();
     mDevice = render;
     mWindow = window;
     UpdateSizeDesktop();
@@ -208,6 +209,7 @@ HRESULT CRenderSystem::StartDevice(int width, int height)
         return kE_FAIL;
     }
     ApplyViewProjection();
+    ApplyViewports();
     for (STextureData* data : mDeviceTextures)
         if (data->loads > 0) UploadTexture(*data);
     return kS_OK;
@@ -241,6 +243,7 @@ HRESULT CRenderSystem::ReInit(HWND, const SDevInitParams& params, int)
 HRESULT CRenderSystem::ReWide(const SDevInitParams& params)
 {
     mParams.Wide = params.Wide;
+    ApplyViewports();
     return kS_OK;
 }
 
@@ -341,7 +344,10 @@ qelmath::Rect2<float> CRenderSystem::InterfaceViewport() const
 HRESULT CRenderSystem::Clear(std::uint32_t argb)
 {
     if (IsDeviceLost()) return kD3DERR_DEVICELOST;
-    if (mDevice) mDevice->Clear(argb);
+    if (mDevice) {
+        ApplyViewports();
+        mDevice->Clear(argb);
+    }
     return kS_OK;
 }
 
@@ -349,7 +355,27 @@ HRESULT CRenderSystem::Begin()
 {
     if (IsDeviceLost()) return kD3DERR_DEVICELOST;
     mJournal.clear();
+    // The window may have changed size (a mode switch) since the last frame.
+    ApplyViewports();
     return kS_OK;
+}
+
+void CRenderSystem::ApplyViewports()
+{
+    if (!mDevice) return;
+    const qelmath::Rect2<float> ui = InterfaceViewport();
+    qelmath::Rect2<float> field = ui;
+    // In wide mode the field fills the window (the camera is widened to match);
+    // otherwise it keeps to the 4:3 interface area and the sides stay dark.
+    if (IsWideMode()) {
+        float w = static_cast<float>(mParams.Width), h = static_cast<float>(mParams.Height);
+        if (mWindow && mWindow->Width() > 0 && mWindow->Height() > 0) {
+            w = static_cast<float>(mWindow->Width());
+            h = static_cast<float>(mWindow->Height());
+        }
+        field = qelmath::Rect2<float>(0.0f, 0.0f, w, h);
+    }
+    mDevice->SetViewports(field, ui);
 }
 
 HRESULT CRenderSystem::End()
@@ -375,6 +401,7 @@ void CRenderSystem::ApplyViewProjection()
 void CRenderSystem::SetTransform(int slot, const M4& m)
 {
     mTransforms[slot] = m;
+    if (slot == eTransformWorld) mWorld2D = M4::Identity();
     if (slot == eTransformView || slot == eTransformProjection) ApplyViewProjection();
 }
 
@@ -384,7 +411,11 @@ const M4& CRenderSystem::GetTransform(int slot) const
     return it == mTransforms.end() ? IdentityMatrix() : it->second;
 }
 
-void CRenderSystem::SetTransform2DWorld2D(const M4& m, int) { SetTransform(eTransformWorld, m); }
+void CRenderSystem::SetTransform2DWorld2D(const M4& m, int)
+{
+    SetTransform(eTransformWorld, m);
+    mWorld2D = m;
+}
 void CRenderSystem::SetTransform3DWorld2D(const M4& m, int) { SetTransform(eTransformWorld, m); }
 
 void CRenderSystem::SetRenderState(int state, DWORD value) { mRenderStates[state] = value; }
@@ -707,6 +738,8 @@ void CRenderSystem::SubmitBatch(qeldevice::SDrawBatch& batch, int seting, bool o
     }
     if (overlay) batch.blend = qeldevice::EBlend::Additive;
     batch.depthTest = mZEnable && (!s || s->depthTest);
+    batch.depthWrite = batch.depthTest && (!s || s->depthWrite);
+    if (s) batch.alphaRef = s->alphaRef;
     if (GetTextureStageState(0, 24) != 0) {
         batch.useTextureMatrix = true;
         batch.textureMatrix = GetTransform(eTransformTexture0);
@@ -937,8 +970,23 @@ HRESULT CRenderSystem::CreateFontW(CFont& font, const wchar_t* name, int height,
     return kS_OK;
 }
 
-HRESULT CRenderSystem::DrawTextW(const CFont& font, const qelmath::Rect2<float>& rect, const wchar_t* text, DWORD,
-                                 DWORD color, int, DWORD, int)
+std::uint32_t CRenderSystem::DeviceFont(const std::wstring& fontName)
+{
+    const std::wstring file = FontFile(fontName);
+    if (file.empty() || !mDevice) return 0;
+    const std::wstring key = FoldedName(file);
+    auto it = mDeviceFonts.find(key);
+    if (it != mDeviceFonts.end()) return it->second;
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t handle = 0;
+    if (qelfile::ReadWholeFile(file, bytes)) handle = mDevice->LoadFont(bytes);
+    // Tried once: a face the device cannot use is not read again every frame.
+    mDeviceFonts[key] = handle;
+    return handle;
+}
+
+HRESULT CRenderSystem::DrawTextW(const CFont& font, const qelmath::Rect2<float>& rect, const wchar_t* text,
+                                 DWORD format, DWORD color, int, DWORD, int)
 {
     if (!text) return kE_FAIL;
     SDrawRecord rec;
@@ -950,6 +998,63 @@ HRESULT CRenderSystem::DrawTextW(const CFont& font, const qelmath::Rect2<float>&
     rec.position = Translation(GetTransform(eTransformWorld));
     rec.interface2D = true;
     rec.renderSeting = font.GetRenderSeting();
+    Record(rec);
+
+    if (!mDevice || rec.text.empty() || (color >> 24) == 0) return kS_OK;
+    qeldevice::STextDraw t;
+    t.font = DeviceFont(font.GetFontName());
+    // Font sizes are interface units: the face grows with the interface.
+    const qelmath::Rect2<float> vp = InterfaceViewport();
+    const float scale = vp.height > 0.0f ? vp.height / 768.0f : 1.0f;
+    t.pixelHeight = std::max(1, static_cast<int>(static_cast<float>(font.GetHeight()) * font.GetScaleY() * scale + 0.5f));
+    t.bold = font.GetBold();
+    t.text = rec.text.c_str();
+    t.length = rec.text.size();
+    t.rect = rect;
+    t.argb = color;
+    t.hAlign = (format & eTextCenter) ? qeldevice::STextDraw::HCenter
+               : (format & eTextRight) ? qeldevice::STextDraw::Right
+                                       : qeldevice::STextDraw::Left;
+    t.vAlign = (format & eTextVCenter) ? qeldevice::STextDraw::VCenter
+               : (format & eTextBottom) ? qeldevice::STextDraw::Bottom
+                                        : qeldevice::STextDraw::Top;
+    t.wordWrap = (format & eTextWordBreak) != 0;
+    t.extraAdvance = static_cast<float>(font.GetIntervalX()) * scale;
+    t.extraLineGap = static_cast<float>(font.GetIntervalY()) * scale;
+    t.transform = mWorld2D;
+    mDevice->DrawText(t);
+    return kS_OK;
+}
+
+HRESULT CRenderSystem::DrawTexturedQuad(const CTexture* texture, const M4& world, float width, float height,
+                                        float alpha, bool interface2D, const std::wstring& name)
+{
+    if (!(width > 0.0f) || !(height > 0.0f)) return kE_FAIL;
+    const float hw = width * 0.5f, hh = height * 0.5f;
+    const qeldevice::SDeviceVertex quad[4] = {{-hw, 0.0f, hh, 0xFFFFFFFFu, 0.0f, 0.0f},
+                                              {hw, 0.0f, hh, 0xFFFFFFFFu, 1.0f, 0.0f},
+                                              {-hw, 0.0f, -hh, 0xFFFFFFFFu, 0.0f, 1.0f},
+                                              {hw, 0.0f, -hh, 0xFFFFFFFFu, 1.0f, 1.0f}};
+    static const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    qeldevice::SDrawBatch batch;
+    batch.vertices = quad;
+    batch.vertexCount = 4;
+    batch.indices = indices;
+    batch.indexCount = 6;
+    batch.world = world;
+    batch.alpha = alpha;
+    batch.interface2D = interface2D;
+    batch.texture = TextureHandle(texture);
+    SubmitBatch(batch, -1, false);
+
+    SDrawRecord rec;
+    rec.kind = SDrawRecord::Primitive;
+    rec.name = name;
+    rec.alpha = alpha;
+    rec.position = Translation(world);
+    rec.rect = qelmath::Rect2<float>(0.0f, 0.0f, width, height);
+    rec.interface2D = interface2D;
+    if (texture && !texture->Empty()) rec.texture = texture->GetName();
     Record(rec);
     return kS_OK;
 }

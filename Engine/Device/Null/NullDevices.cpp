@@ -87,8 +87,13 @@ private:
 
 class CNullAudio final : public IAudioDevice {
 public:
-    bool Open() override { return true; }
-    void Close() override { mVoices.clear(); }
+    bool Open() override { return mOpen = true; }
+    void Close() override
+    {
+        mVoices.clear();
+        mOpen = false;
+    }
+    bool IsOpen() const override { return mOpen; }
     std::uint32_t LoadSound(const std::vector<std::uint8_t>& bytes) override { return bytes.empty() ? 0 : ++mNextSound; }
     void FreeSound(std::uint32_t) override {}
     std::uint32_t Start(std::uint32_t sound, bool loop, float, float) override
@@ -111,6 +116,7 @@ public:
 private:
     std::map<std::uint32_t, bool> mVoices;
     std::uint32_t mNextSound = 0, mNextVoice = 0;
+    bool mOpen = false;
 };
 
 DeviceFactory g_Factory;

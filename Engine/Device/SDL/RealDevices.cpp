@@ -1,10 +1,40 @@
 #include "device/RealDevices.h"
 
-#include "device/Devices.h"
+#include "GlRender.h"
+#include "MixerAudio.h"
+#include "SdlWindow.h"
+#include "sdldevice/SdlDevices.h"
+
+namespace sdldevice {
+
+qeldevice::SDevices CreateSdlDevices()
+{
+    qeldevice::SDevices d;
+    d.window = std::make_unique<CSdlWindow>();
+    d.render = std::make_unique<CGlRender>();
+    d.audio = std::make_unique<CMixerAudio>();
+    return d;
+}
+
+bool RenderHasGL(const qeldevice::IRenderDevice* render)
+{
+    const auto* gl = dynamic_cast<const CGlRender*>(render);
+    return gl && gl->HasGL();
+}
+
+std::string DescribeRender(const qeldevice::IRenderDevice* render)
+{
+    const auto* gl = dynamic_cast<const CGlRender*>(render);
+    return gl ? gl->Describe() : std::string("not the OpenGL render device");
+}
+
+} // namespace sdldevice
 
 namespace qeldevice {
 
-// Until the SDL devices exist the game runs on the null devices.
-void InstallRealDevices() { SetDeviceFactory(nullptr); }
+// Every later engine core opens an SDL window with OpenGL and SDL2_mixer
+// sound; each device falls back on its own (offscreen drawing, no drawing,
+// silence) when the machine has no display or no sound card.
+void InstallRealDevices() { SetDeviceFactory(&sdldevice::CreateSdlDevices); }
 
 } // namespace qeldevice

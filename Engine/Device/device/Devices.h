@@ -74,8 +74,35 @@ struct SDrawBatch {
     bool useTextureMatrix = false;
     float alpha = 1.0f;
     EBlend blend = EBlend::Alpha;
+    float alphaRef = 0.5f;   // alpha test threshold (EBlend::AlphaTest)
     bool depthTest = false;
+    bool depthWrite = false;
+    // Interface space (x -512..512 right, z -384..384 up, y height) drawn into
+    // the interface viewport, instead of the view and projection.
     bool interface2D = false;
+};
+
+// One text, laid out and drawn by the device. The rectangle is in pixels of
+// the frame that `transform` maps to window pixels (row vectors: window
+// point = (x, y, 0, 1) * transform; identity = the rectangle is in window
+// pixels already). Lines break at '\n', and with wordWrap also between words
+// where a line would run past the rectangle's width. Nothing is clipped.
+struct STextDraw {
+    enum EHAlign { Left, HCenter, Right };
+    enum EVAlign { Top, VCenter, Bottom };
+    std::uint32_t font = 0;  // a LoadFont handle; 0 = the device's default face
+    int pixelHeight = 16;    // the face's size in window pixels
+    bool bold = false;
+    const wchar_t* text = nullptr;
+    std::size_t length = 0;
+    qelmath::Rect2<float> rect;
+    std::uint32_t argb = 0xFFFFFFFFu;
+    EHAlign hAlign = Left;
+    EVAlign vAlign = Top;
+    bool wordWrap = false;
+    float extraAdvance = 0.0f;   // pixels added after every character
+    float extraLineGap = 0.0f;   // pixels added between lines
+    qelmath::Mat4<float> transform = qelmath::Mat4<float>::Identity();
 };
 
 class IRenderDevice {
@@ -90,6 +117,14 @@ public:
     virtual void UpdateTexture(std::uint32_t handle, int width, int height, const std::uint8_t* rgba) = 0;
     virtual void DeleteTexture(std::uint32_t handle) = 0;
     virtual void Draw(const SDrawBatch& batch) = 0;
+    // Where the frame goes in window pixels: the field (what the view and
+    // projection show) and the 1024 x 768 interface area. Drawing stays inside
+    // the field rectangle. Devices without pixels ignore it.
+    virtual void SetViewports(const qelmath::Rect2<float>& field, const qelmath::Rect2<float>& interface2D) {}
+    // A font from the bytes of its file (TrueType); a handle, 0 when the
+    // device cannot use it (its text then falls back to the default face).
+    virtual std::uint32_t LoadFont(const std::vector<std::uint8_t>& fileBytes) { return 0; }
+    virtual void DrawText(const STextDraw& text) {}
     // Reads back the last presented frame as RGBA rows, top row first (screenshots).
     virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
 };
@@ -99,6 +134,8 @@ public:
     virtual ~IAudioDevice() = default;
     virtual bool Open() = 0;
     virtual void Close() = 0;
+    // Open succeeded and Close has not been called since.
+    virtual bool IsOpen() const { return true; }
     // Decoded PCM or a file's bytes; returns a handle, 0 on failure.
     virtual std::uint32_t LoadSound(const std::vector<std::uint8_t>& fileBytes) = 0;
     virtual void FreeSound(std::uint32_t handle) = 0;

@@ -1,7 +1,11 @@
 #pragma once
 // Stand-ins for the operating-system services the game uses: the per-user
-// data folder, the program's own folder, folder creation.
+// data folder, the program's own folder, folders and files, the processor
+// the main thread runs on, the desktop display mode.
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -14,7 +18,34 @@ bool SetCurrentFolder(const std::wstring& folder);
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateFolders(const std::wstring& folder);
 bool FileExists(const std::wstring& path);
+bool FolderExists(const std::wstring& path);
 // Joins with "/" (accepts "\" in the parts).
 std::wstring JoinPath(const std::wstring& a, const std::wstring& b);
+
+// Whole-file access by real path (the per-user folder, not the game data).
+bool ReadFileBytes(const std::wstring& path, std::vector<std::uint8_t>& out);
+// Writes path + ".tmp", flushes it to the disk and renames it over path, so
+// the old file stays whole until the new one is complete. False (and the old
+// file untouched) when any step fails.
+bool WriteFileAtomic(const std::wstring& path, const void* data, std::size_t size);
+// Creates an empty file when none is there (an open for appending); false
+// when the file cannot be opened.
+bool TouchFile(const std::wstring& path);
+bool RemoveFile(const std::wstring& path);
+// Names (not paths) of the regular files of a folder whose name ends with
+// the extension (compared without regard to case), sorted.
+std::vector<std::wstring> ListFilesWithExtension(const std::wstring& folder, const std::wstring& extension);
+
+// Binds the calling thread to the first processor it may run on. Threads it
+// starts later inherit the binding. False when the system refuses.
+bool BindThreadToFirstProcessor();
+// Asks for the highest scheduling priority for the calling thread; false
+// when the system does not allow it (the thread then runs as before).
+bool SetCurrentThreadTimeCritical();
+
+// The window device gives the desktop its mode back when its full-screen
+// window closes, so at exit there is nothing left to put back here; this
+// only logs the size the desktop had at start.
+void RestoreDesktopMode(int desktopWidth, int desktopHeight);
 
 } // namespace platform

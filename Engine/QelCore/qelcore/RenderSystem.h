@@ -129,8 +129,12 @@ public:
     void SetTransform(int slot, const qelmath::Mat4<float>& m);
     const qelmath::Mat4<float>& GetTransform(int slot) const;
     void SetTransformIdentity() { SetTransform(eTransformWorld, qelmath::Mat4<float>::Identity()); }
-    // World transform for drawing in the interface (2-D) space.
+    // The 2-D world transform of the texts drawn next: it maps the pixels of
+    // a text rectangle to window pixels (row vectors, (x, y, 0, 1) * m). It is
+    // also the world transform, and any later SetTransform of the world slot
+    // puts the texts back in plain window pixels.
     void SetTransform2DWorld2D(const qelmath::Mat4<float>& m, int flags = 0);
+    const qelmath::Mat4<float>& GetTransform2DWorld2D() const { return mWorld2D; }
     void SetTransform3DWorld2D(const qelmath::Mat4<float>& m, int flags = 1);
     void Set2DOrthoInfo(int width, int height) { mOrthoW = width; mOrthoH = height; }
     int GetOrthoWidth() const { return mOrthoW; }
@@ -222,8 +226,24 @@ public:
     // default face). Negative for a missing name.
     HRESULT CreateFontW(CFont& font, const wchar_t* name, int height, int bold, int dynamic, int resource,
                         unsigned maxChars);
+    // Draws text in a rectangle of window pixels (through the 2-D world
+    // transform, see SetTransform2DWorld2D). Format bits: 0x1 centred, 0x2
+    // right-aligned (else left), 0x4 centred vertically, 0x8 at the bottom
+    // (else at the top), 0x10 word wrap. The face's size is the font's height
+    // x its y scale in interface units, scaled to the window like the
+    // interface. An unknown font, or one whose file the device cannot read,
+    // draws in the device's default face.
     HRESULT DrawTextW(const CFont& font, const qelmath::Rect2<float>& rect, const wchar_t* text, DWORD format = 0,
                       DWORD color = 0xFFFFFFFFu, int a = 0, DWORD shadowColor = 0, int b = 0);
+    // Text format bits of DrawTextW.
+    enum ETextFormat : DWORD { eTextCenter = 0x1, eTextRight = 0x2, eTextVCenter = 0x4, eTextBottom = 0x8,
+                               eTextWordBreak = 0x10 };
+
+    // A width x height quad on the x/z plane centred on the world transform's
+    // origin, showing the whole texture (its top row at +z); journaled as a
+    // primitive under the given name (video clips).
+    HRESULT DrawTexturedQuad(const CTexture* texture, const qelmath::Mat4<float>& world, float width, float height,
+                             float alpha, bool interface2D, const std::wstring& name);
 
     // The journal of the frame being drawn (cleared at Begin) and of the last
     // presented one. At most kMaxJournal records are kept per frame.
@@ -259,6 +279,8 @@ private:
     std::shared_ptr<STextureData> ReadImage(const std::wstring& name, bool padToPowerOfTwo, unsigned kind,
                                             const std::string& folder);
     void ApplyViewProjection();
+    void ApplyViewports();
+    std::uint32_t DeviceFont(const std::wstring& fontName);
 
     qeldevice::IRenderDevice* mDevice = nullptr;
     qeldevice::IWindowDevice* mWindow = nullptr;
@@ -270,6 +292,7 @@ private:
     int mOrthoW = 1024, mOrthoH = 768;
     int mDesktopW = 0, mDesktopH = 0;
     std::map<int, qelmath::Mat4<float>> mTransforms;
+    qelmath::Mat4<float> mWorld2D = qelmath::Mat4<float>::Identity();
     std::map<int, DWORD> mRenderStates;
     std::map<SStateKey, DWORD> mStageStates;
     SMaterial mMaterial;
@@ -280,6 +303,9 @@ private:
     int mBoundDecl = -1;
     CRenderSetingsManager mSetings;
     std::map<std::wstring, std::wstring> mFonts; // font name -> font file
+    // Device fonts by folded file name (0: the device could not use the file);
+    // kept for the device's life, as the device keeps its faces.
+    std::map<std::wstring, std::uint32_t> mDeviceFonts;
     std::vector<SDrawRecord> mJournal, mLastJournal;
     int mFrames = 0;
     std::wstring mSaveFolder;

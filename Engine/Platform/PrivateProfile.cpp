@@ -1,0 +1,179 @@
+#include "platform/PrivateProfile.h"
+
+#include "platform/Platform.h"
+#include "qelcore/QelString.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct SIniText {
+    std::vector<std::wstring> lines; // without their line ends
+    bool crlf = false;               // the file ends its lines with CR LF
+    bool bom = false;
+};
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+std::wstring Trim(std::wstring_view s)
+{
+    std::size_t a = 0, b = s.size();
+    while (a < b && IsBlank(s[a])) ++a;
+    while (b > a && IsBlank(s[b - 1])) --b;
+    return std::wstring(s.substr(a, b - a));
+}
+
+bool ReadIni(const std::wstring& file, SIniText& out)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(file, bytes)) return false;
+    std::string text(bytes.begin(), bytes.end());
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        out.bom = true;
+        text.erase(0, 3);
+    }
+    out.crlf = text.find("\r\n") != std::string::npos;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::size_t len = end - start;
+        if (len > 0 && text[start + len - 1] == '\r') --len;
+        out.lines.push_back(qelcore::Utf8ToWide(std::string_view(text).substr(start, len)));
+        start = end + 1;
+    }
+    return true;
+}
+
+// "[name]" gives true and the trimmed name.
+bool SectionName(const std::wstring& line, std::wstring& name)
+{
+    std::wstring t = Trim(line);
+    if (t.empty() || t[0] != L'[') return false;
+    std::size_t close = t.find(L']');
+    name = Trim(std::wstring_view(t).substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
+    return true;
+}
+
+// "key = value" gives true with the trimmed key and value; comments and lines
+// without "=" give false.
+bool KeyValue(const std::wstring& line, std::wstring& key, std::wstring& value)
+{
+    std::wstring t = Trim(line);
+    if (t.empty() || t[0] == L';' || t[0] == L'#' || t[0] == L'[') return false;
+    std::size_t eq = t.find(L'=');
+    if (eq == std::wstring::npos) return false;
+    key = Trim(std::wstring_view(t).substr(0, eq));
+    value = Trim(std::wstring_view(t).substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return !key.empty();
+}
+
+// In the first section of that name only, as the writer does.
+bool FindValue(const SIniText& ini, const std::wstring& section, const std::wstring& key, std::wstring& value)
+{
+    bool inSection = false;
+    for (const std::wstring& line : ini.lines) {
+        std::wstring name, k, v;
+        if (SectionName(line, name)) {
+            if (inSection) return false;
+            inSection = qelcore::EqualNoCase(name, section);
+            continue;
+        }
+        if (inSection && KeyValue(line, k, v) && qelcore::EqualNoCase(k, key)) {
+            value = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::wstring GetPrivateProfileString(const std::wstring& section, const std::wstring& key,
+                                     const std::wstring& defaultValue, std::size_t bufferSize,
+                                     const std::wstring& file)
+{
+    SIniText ini;
+    std::wstring value;
+    if (!ReadIni(file, ini) || !FindValue(ini, section, key, value)) value = defaultValue;
+    if (bufferSize == 0) return {};
+    if (value.size() > bufferSize - 1) value.resize(bufferSize - 1);
+    return value;
+}
+
+int GetPrivateProfileInt(const std::wstring& section, const std::wstring& key, int defaultValue,
+                         const std::wstring& file)
+{
+    std::wstring text = GetPrivateProfileString(section, key, L"", 32, file);
+    if (text.empty()) return defaultValue;
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+    long long v = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+        v = v * 10 + (text[i] - L'0');
+        if (v > 0xFFFFFFFFll) v = 0xFFFFFFFFll; // saturates; the bits wrap to int below like the original
+    }
+    if (negative) v = -v;
+    return static_cast<int>(static_cast<std::uint32_t>(v));
+}
+
+bool WritePrivateProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
+                               const std::wstring& file)
+{
+    SIniText ini;
+    ReadIni(file, ini); // a missing file starts empty
+
+    std::wstring oneLine = value;
+    for (wchar_t& c : oneLine)
+        if (c == L'\r' || c == L'\n') c = L' ';
+
+    // The first section of that name; the key line in it, or the line after
+    // its last non-blank line.
+    std::size_t sectionLine = std::wstring::npos, keyLine = std::wstring::npos, insertAt = std::wstring::npos;
+    std::wstring keySpelling = key;
+    for (std::size_t i = 0; i < ini.lines.size(); ++i) {
+        std::wstring name, k, v;
+        if (SectionName(ini.lines[i], name)) {
+            if (sectionLine != std::wstring::npos) break;
+            if (qelcore::EqualNoCase(name, section)) {
+                sectionLine = i;
+                insertAt = i + 1;
+            }
+            continue;
+        }
+        if (sectionLine == std::wstring::npos) continue;
+        if (!Trim(ini.lines[i]).empty()) insertAt = i + 1;
+        if (KeyValue(ini.lines[i], k, v) && qelcore::EqualNoCase(k, key)) {
+            keyLine = i;
+            keySpelling = k;
+            break;
+        }
+    }
+
+    std::wstring entry = keySpelling + L"=" + oneLine;
+    if (keyLine != std::wstring::npos) {
+        ini.lines[keyLine] = entry;
+    } else if (sectionLine != std::wstring::npos) {
+        ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+    } else {
+        if (!ini.lines.empty() && !Trim(ini.lines.back()).empty()) ini.lines.push_back(L"");
+        ini.lines.push_back(L"[" + section + L"]");
+        ini.lines.push_back(entry);
+    }
+
+    std::string text = ini.bom ? "\xEF\xBB\xBF" : "";
+    const char* eol = ini.crlf ? "\r\n" : "\n";
+    for (const std::wstring& line : ini.lines) {
+        text += qelcore::WideToUtf8(line);
+        text += eol;
+    }
+    return WriteFileAtomic(file, text.data(), text.size());
+}
+
+} // namespace platform

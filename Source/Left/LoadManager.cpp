@@ -1,0 +1,3 @@
+#include "Left/LoadManager.h"
+
+CLoadManager* g_LoadManager = new CLoadManager();

@@ -1,0 +1,5 @@
+#include "LevelObjects/Market.h"
+
+#include "qelgame/GUI.h"
+
+qelgame::CGUIForm* g_MarketForm = nullptr;

@@ -1,0 +1,9 @@
+#include "LevelObjects/Zombie.h"
+
+float g_ZombieDeathSoundTimer = 100.0f;
+
+bool CZombie::Init(int loadParam)
+{
+    mLoadParam = loadParam;
+    return true;
+}

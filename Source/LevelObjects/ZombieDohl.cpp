@@ -1,0 +1,7 @@
+#include "LevelObjects/ZombieDohl.h"
+
+bool CZombieDohl::InitVariant(int loadParam, int variant)
+{
+    mVariant = variant;
+    return Init(loadParam);
+}

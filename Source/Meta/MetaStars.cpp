@@ -1,0 +1,6 @@
+#include "Meta/MetaStars.h"
+
+void BuildMetaStarTable() {}
+void DistributeMetaStars() {}
+void ResetMetaStars() {}
+void ReleaseMetaStars() {}

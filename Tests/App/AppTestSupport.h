@@ -1,0 +1,36 @@
+#pragma once
+// Small helpers of the application tests.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// Makes a folder current for the scope.
+class CCurrentFolder {
+public:
+    explicit CCurrentFolder(const std::filesystem::path& folder) : mSaved(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~CCurrentFolder()
+    {
+        std::error_code ec;
+        std::filesystem::current_path(mSaved, ec);
+    }
+    CCurrentFolder(const CCurrentFolder&) = delete;
+    CCurrentFolder& operator=(const CCurrentFolder&) = delete;
+
+private:
+    std::filesystem::path mSaved;
+};
+
+inline std::string ReadFileText(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The shipped data set, which the application tests start on.
+inline std::filesystem::path GameDataFolder() { return std::filesystem::path(DUSK_SOURCE_DIR) / "GameData"; }
