@@ -119,8 +119,6 @@ TEST_F(DeviceScreenshot, SceneMatchesTheStoredImage)
         qelfile::SetFileSystem(nullptr);
         GTEST_SKIP() << "no OpenGL context can be made here: " << sdldevice::DescribeRender(device);
     }
-    auto stop = [](int n) { const char* e = std::getenv("DUSK_STOP"); return e && std::atoi(e) == n; };
-    if (stop(1)) { qelfile::SetFileSystem(nullptr); return; }
     std::cout << "drawing with " << sdldevice::DescribeRender(device) << std::endl;
     qelgame::CalculateInterfaceKoef(&core);
     ASSERT_GE(rs->AddResourceFont(L"Font_title", L"Fonts\\title.ttf", L""), 0);
@@ -138,15 +136,11 @@ TEST_F(DeviceScreenshot, SceneMatchesTheStoredImage)
     auto drawFrame = [&] {
         ASSERT_GE(rs->Clear(0xFF202830u), 0);
         ASSERT_GE(rs->Begin(), 0);
-        const char* part = std::getenv("DUSK_PART");
-        int pn = part ? std::atoi(part) : 9;
-        if (pn >= 2) board.Render();
-        if (pn >= 3) form.Render();
-        if (pn >= 4) { ASSERT_GE(rs->End(), 0); }
+        board.Render();
+        form.Render();
+        ASSERT_GE(rs->End(), 0);
     };
-    if (stop(2)) { qelfile::SetFileSystem(nullptr); return; }
     drawFrame();
-    if (stop(3)) { qelfile::SetFileSystem(nullptr); return; }
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
     ASSERT_TRUE(device->ReadPixels(rgba, w, h));
@@ -207,7 +201,6 @@ TEST_F(DeviceScreenshot, SceneMatchesTheStoredImage)
         }
     }
 
-    if (stop(4)) { qelfile::SetFileSystem(nullptr); return; }
     // The mode switch of the options screen: a bigger window, full screen
     // (shown as a window offscreen), the same scene scaled to it.
     params.Width = 800;

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace sdldevice {
 
 namespace {
@@ -400,6 +404,11 @@ void CGlRender::Submit(const qeldevice::SDeviceVertex* vertices, std::size_t cou
     else glDisable(GL_DEPTH_TEST);
     glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
 
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's software renderer compiles its shaders at the first draws and
+    // keeps a few blocks there that the leak checker cannot trace back.
+    __lsan::ScopedDisabler driverAllocations;
+#endif
     glBindBuffer(GL_ARRAY_BUFFER, mVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(qeldevice::SDeviceVertex)), vertices,
                  GL_STREAM_DRAW);

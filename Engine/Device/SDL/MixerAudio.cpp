@@ -31,12 +31,16 @@ CMixerAudio::~CMixerAudio() { Close(); }
 bool CMixerAudio::Open()
 {
     if (mOpen) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        QEL_LOG_WARNING(L"No audio: %ls", qelcore::Utf8ToWide(SDL_GetError()).c_str());
+    // Why there is no sound is told once a run; the sound system says the rest.
+    static bool s_Told = false;
+    auto fail = [](const char* what, const char* why) {
+        if (!s_Told) QEL_LOG_WARNING(L"%ls: %ls", qelcore::Utf8ToWide(what).c_str(), qelcore::Utf8ToWide(why).c_str());
+        s_Told = true;
         return false;
-    }
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("No audio", SDL_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        QEL_LOG_WARNING(L"No audio device: %ls", qelcore::Utf8ToWide(Mix_GetError()).c_str());
+        fail("No audio device", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

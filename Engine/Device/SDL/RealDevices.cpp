@@ -38,3 +38,14 @@ namespace qeldevice {
 void InstallRealDevices() { SetDeviceFactory(&sdldevice::CreateSdlDevices); }
 
 } // namespace qeldevice
+
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds: the leak checker cannot read the thread-local blocks that
+// Mesa's software OpenGL hands out, and crashes trying; it keeps to the
+// static thread-local storage instead. (The environment can still say
+// otherwise.)
+extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
