@@ -4,6 +4,8 @@
 #include "Game.h"
 #include "GameRandom.h"
 #include "IniFile.h"
+#include "LoadProgress.h"
+#include "Logo.h"
 #include "ProfileStore.h"
 #include "UserProfile.h"
 #include "Utils.h"
@@ -223,7 +225,7 @@ int CGameApp::Init(const wchar_t* iniFileName)
         LOG_ERROR(L"Init load progress");
         return 0;
     }
-    g_LoadProgress->mLogo = mLogo;
+    g_LoadProgress->SetLogo(mLogo);
     mLogo = nullptr;
     LOG_INFO(L"Init Load Progress. OK.");
     g_ReInitRequest = 0;

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Writes the placeholder sounds of the data set (GameData/DataLoc/Sounds/*.wav).
+
+Short 8-bit mono tones at 8 kHz, small enough to keep in the tree: a rising
+chirp for a window opening, a falling one for its closing, a slow chord loop
+for the menu music, filtered noise for the rain. The sound list
+(Sounds.xml beside them) names each file. Run from anywhere; the output is
+the same on every run.
+"""
+import math
+import os
+import random
+import wave
+
+RATE = 8000
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "GameData", "DataLoc", "Sounds")
+
+
+def write(name, samples):
+    """samples: floats in -1..1."""
+    data = bytes(max(0, min(255, int(128 + 127 * s))) for s in samples)
+    with wave.open(os.path.join(OUT, name), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(1)
+        w.setframerate(RATE)
+        w.writeframes(data)
+
+
+def envelope(i, n, attack=0.01, release=0.05):
+    t = i / RATE
+    total = n / RATE
+    a = min(1.0, t / attack) if attack > 0 else 1.0
+    r = min(1.0, (total - t) / release) if release > 0 else 1.0
+    return max(0.0, min(a, r))
+
+
+def chirp(seconds, f0, f1, volume=0.6):
+    n = int(seconds * RATE)
+    phase = 0.0
+    out = []
+    for i in range(n):
+        f = f0 + (f1 - f0) * i / n
+        phase += 2 * math.pi * f / RATE
+        out.append(volume * envelope(i, n) * math.sin(phase))
+    return out
+
+
+def chord(seconds, freqs, volume=0.5, attack=0.05, release=0.05):
+    n = int(seconds * RATE)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        s = sum(math.sin(2 * math.pi * f * t) for f in freqs) / len(freqs)
+        out.append(volume * envelope(i, n, attack, release) * s)
+    return out
+
+
+def noise(seconds, volume=0.35, seed=7):
+    rng = random.Random(seed)
+    n = int(seconds * RATE)
+    out, last = [], 0.0
+    for i in range(n):
+        last = 0.7 * last + 0.3 * (rng.random() * 2 - 1)  # a soft low-pass: rain, not hiss
+        out.append(volume * envelope(i, n, 0.02, 0.02) * last)
+    return out
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    write("otkrytie_okna.wav", chirp(0.18, 400, 900))
+    write("zakrytie_okna.wav", chirp(0.18, 900, 400))
+    # Loops: whole periods and no fade at the seam but a short one.
+    write("music_menu.wav", chord(1.0, [220, 277.18, 329.63], 0.4, 0.01, 0.01) +
+          chord(1.0, [196, 246.94, 293.66], 0.4, 0.01, 0.01))
+    write("as_glavnoe_menyu.wav", chord(1.0, [110, 110.5], 0.25, 0.02, 0.02))
+    write("as_dojd.wav", noise(1.0))
+    write("as_vhod_na_chertej.wav", chirp(0.3, 300, 600, 0.5))
+    write("i_trophy.wav", chord(0.15, [784]) + chord(0.15, [988]) + chord(0.3, [1175]))
+    # The films' soundtracks: a held chord each.
+    write("rolik_gloamrise.wav", chord(2.0, [146.83, 174.61, 220], 0.4, 0.2, 0.4))
+    write("dhw_r02.wav", chord(2.0, [164.81, 207.65, 246.94], 0.4, 0.2, 0.4))
+
+
+if __name__ == "__main__":
+    main()
