@@ -2,10 +2,12 @@
 
 #include "Utils.h"
 #include "qelcore/InputSystem.h"
+#include "qelcore/QelString.h"
 #include "qelcore/RenderSystem.h"
 #include "qelfile/QelFile.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 namespace {
@@ -56,16 +58,21 @@ int CLogo::Load(const wchar_t* folder, qelcore::CRenderSystem* render, qelcore::
     mRenderSys = render;
     mInputSys = input;
 
+    // Only names the folder holds are tried (one listing, not a search per
+    // name), so a shorter list logs nothing.
+    const std::wstring dir = folder ? folder : L"";
+    std::set<std::wstring> present;
+    if (const qelfile::CFileSystem* fs = qelfile::GetFileSystem())
+        for (const std::wstring& name : fs->ListFiles(dir)) present.insert(qelcore::FoldCase(name));
+
     // Logo001 .. Logo0010: the number simply follows "Logo00". The first
     // number with no image ends the list.
     for (int i = 1; i <= kMaxImages && mRenderSys; ++i) {
-        const std::wstring base = std::wstring(folder ? folder : L"") + L"\\Logo00" + std::to_wstring(i);
+        const std::wstring stem = L"Logo00" + std::to_wstring(i);
         bool found = false;
         for (const wchar_t* ext : kExtensions) {
-            const std::wstring name = base + ext;
-            // Only names that exist are tried, so a shorter list logs nothing.
-            if (!qelfile::GetFileSystem() || !qelfile::GetFileSystem()->FileExist(name.c_str(), qelfile::eFileTexture))
-                continue;
+            if (!present.count(qelcore::FoldCase(stem + ext))) continue;
+            const std::wstring name = dir + L"\\" + stem + ext;
             SImage image;
             if (mRenderSys->LoadTextureReal(name.c_str(), image.texture, &image.uScale, &image.vScale) >= 0) {
                 int w = 0, h = 0;

@@ -61,9 +61,10 @@ bool CBaseLevel::Restart()
     return true;
 }
 
-void CBaseLevel::Update(float, qelgame::CMouseCursor*)
+void CBaseLevel::Update(float seconds, qelgame::CMouseCursor* cursor)
 {
-    // The leave question: once it has closed, its answer decides.
+    // The leave question runs while it is open; once it has closed, its answer decides.
+    if (mYesNo) mYesNo->Update(seconds, cursor);
     if (mYesNo && mYesNo->mState == 0) {
         const bool leave = mYesNo->mAnswer;
         delete mYesNo;
@@ -73,6 +74,11 @@ void CBaseLevel::Update(float, qelgame::CMouseCursor*)
         else
             Resume();
     }
+}
+
+void CBaseLevel::Render()
+{
+    if (mYesNo) mYesNo->Render();
 }
 
 void CBaseLevel::Leave()

@@ -34,7 +34,7 @@ public:
     virtual CProduct* CreateProduct(int kind, float x, float y, float z);
     virtual bool Load(int loadParam);
     virtual bool UnLoad(int loadParam);
-    virtual void Render() {}
+    virtual void Render();
     virtual void Update(float seconds, qelgame::CMouseCursor* cursor);
     virtual bool ReInit() { return true; }
     // Makes the record's wave zombies and reads the level file; false when
