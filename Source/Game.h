@@ -8,7 +8,7 @@
 // drawn frame (SwitchScreen), never while the exit confirmation is shown.
 // Leaving a screen and entering the new one may run actions of their own
 // (opening a form, starting the game, a display change); a few requested
-// numbers only pass on to another screen (21, 22, 24, 96, 99).
+// numbers only pass on to another screen (20, 21, 22, 24, 96, 99).
 //
 // CGame has no data of its own: every piece of its state is one of the
 // globals below, which the menus read and write.

@@ -152,25 +152,24 @@ protected:
 TEST_F(AppShell, StartsRunsAndEndsThroughTheReleasePath)
 {
     auto app = Start(qeldevice::CreateNullDevices());
-    // The window's close button during play: the game quits (its exit
-    // confirmation does not exist yet) and the shell closes the window.
+    // A close request during play (as from SIGTERM): the game quits at once,
+    // without its confirmation, and the shell closes the window.
     app->SetTurnHook([](CGameApp&, int turn) {
-        if (turn == 3) qeldevice::QueueNullWindowEvent(EWindowEvent::Close);
+        if (turn == 3) platform::RequestClose();
     });
     app->Run();
     EXPECT_TRUE(LoggedInOrder({L"Init. Beg", L"Init window [OK].", L"Init render [OK].", L"Init input [OK].",
                                L"Init sound [OK].", L"Init video [OK].", L"Init all global. OK.", L"Init. OK.",
                                L"Init Load Progress. OK.", L"Game init [OK].", L"Start game [OK].",
-                               L"Update game.", L"Release No Window Beg.", L"Game Release OK.",
+                               L"Release No Window Beg.", L"Game Release OK.",
                                L"WideBack Release OK.", L"SetConfig OK.", L"LoadProgress Release OK.",
                                L"InputSys Release OK.", L"AddLogInfoForBuffers OK.", L"RenderSys Release OK.",
                                L"SoundSys Release OK.", L"WindowSys Release OK.", L"TextManager Release OK.",
                                L"FileSystem Release OK."}));
-    EXPECT_EQ(Errors(), std::vector<std::wstring>{L"Update game."}); // the quit screen's 0, nothing else
+    EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(g_Closing, 1);
     EXPECT_EQ(app->GetGame(), nullptr);
-    EXPECT_EQ(g_CurrentScreen, eScreenQuit);
-    EXPECT_GE(app->GetFrameCount(), 4);
+    EXPECT_GE(app->GetFrameCount(), 3);
 
     app->ReleaseGame(); // nothing left
     app.reset();
@@ -513,9 +512,11 @@ TEST_F(AppStartup, StartUpFailuresAreLoggedAndEndInOrder)
         std::vector<std::string> logged; // in this order
     };
     const SCase cases[] = {
-        // The wide-screen border is missing: logged, and the game plays on.
+        // The wide-screen border is missing: logged, and the start goes on until
+        // the loading screen misses its models, which ends it; all is released.
         {"no border model", true,
-         {"Load Wide Back model.", "Init render [OK].", "Start game [OK].", "Game Release OK.", "WinApp. OK."}},
+         {"Load Wide Back model.", "Init render [OK].", "Load objects load progress. Object = Main_menu_back",
+          "Init load progress", "Init game app!!!", "App Release Beg.", "GameCore Release OK.", "WinApp. OK."}},
         // The render settings are missing: the start ends, everything made is released.
         {"no render settings", false,
          {"Init window [OK].", "Init render setings.", "Init game app!!!", "App Release Beg.", "SetConfig OK.",

@@ -20,7 +20,9 @@
 #include "ProfileStore.h"
 #include "Screen/ScreenFixture.h"
 #include "UserProfile.h"
+#include "qelcore/QelString.h"
 #include "qelcore/RenderSystem.h"
+#include "qelfile/QelFile.h"
 
 #include <functional>
 
@@ -383,4 +385,35 @@ TEST_F(ScreenQuit, ReleaseSavesThePlayerAndWritesTheGameSection)
     EXPECT_NE(ini.find("PlayerName=Sorin"), std::string::npos) << ini;
     EXPECT_TRUE(std::filesystem::exists(mUser.Path() / "Users" / "Sorin.dat"));
     EXPECT_EQ(game.Release(), 1); // nothing left
+}
+
+class ScreenForms : public ScreenFixture {};
+
+// The forms load in a fixed order; the first that fails is named and ends
+// the loading (nothing after it is made).
+TEST_F(ScreenForms, AFormThatFailsToLoadIsNamedAndEndsTheLoading)
+{
+    StartApp();
+    CTempDir data;
+    qelfile::CFileSystem* shipped = qelfile::GetFileSystem();
+    const struct {
+        std::vector<std::string> files; // of the data set's Data\Interface
+        const wchar_t* failure;
+    } cases[] = {
+        {{}, L"Load UserDestroyMenu."},
+        {{"UserDestroyMenu.xml"}, L"Load main menu."}, // its scene is missing too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qelcore::WideToUtf8(c.failure));
+        for (const std::string& f : c.files)
+            data.Write("Data/Interface/" + f, ReadFileText(GameDataFolder() / "Data" / "Interface" / f));
+        qelfile::CFileSystem only(data.WPath());
+        qelfile::SetFileSystem(&only);
+        qelcore::ClearDebugJournal();
+        g_UserMenu = nullptr; // made by no earlier load here
+        EXPECT_EQ(Game().LoadMenus(), 0);
+        qelfile::SetFileSystem(shipped);
+        EXPECT_TRUE(qelcore::JournalContains(c.failure, qelcore::ELogLevel::Error));
+        EXPECT_EQ(g_UserMenu, nullptr);
+    }
 }
