@@ -64,12 +64,12 @@ std::wstring CAnimUni::FormatFrameName(const std::wstring& pattern, int n)
             continue;
         }
         // Our own conversion text, always with an int argument.
-        std::wstring spec = L"%";
+        std::wstring conversion = L"%";
         for (size_t k = i + 1; k < j; ++k)
-            if (pattern[k] != L'h' && pattern[k] != L'l') spec += pattern[k];
-        spec += pattern[j];
+            if (pattern[k] != L'h' && pattern[k] != L'l') conversion += pattern[k];
+        conversion += pattern[j];
         wchar_t buffer[64];
-        const int written = std::swprintf(buffer, 64, spec.c_str(), n);
+        const int written = std::swprintf(buffer, 64, conversion.c_str(), n);
         if (written > 0) out.append(buffer, size_t(written));
         formatted = true;
         i = j + 1;
