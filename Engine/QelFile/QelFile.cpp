@@ -19,13 +19,7 @@ namespace {
 
 CFileSystem* g_FileSystem = nullptr;
 
-// Case-insensitive match of UTF-8 names (folds through wide text so that
-// non-ASCII letters fold too).
-bool SameNameNoCase(const std::string& a, const std::string& b)
-{
-    return qelcore::EqualNoCase(qelcore::Utf8ToWide(a), qelcore::Utf8ToWide(b));
-}
-
+// Case folding of UTF-8 names (through wide text, so that non-ASCII letters fold too).
 std::string FoldName(const std::string& s)
 {
     return qelcore::WideToUtf8(qelcore::FoldCase(qelcore::Utf8ToWide(s)));
@@ -105,6 +99,37 @@ bool StaysInside(const std::string& norm)
     return true;
 }
 
+namespace {
+
+// Case-folded listings of the folders searched so far, so that a name that
+// misses its exact spelling costs one stat of its folder instead of a walk
+// over it. A listing is read again when its folder's modification time moves.
+struct SListing {
+    fs::file_time_type stamp;
+    std::map<std::string, std::string> byFolded; // folded name -> first real name in sorted order
+};
+
+const SListing* FolderListing(const fs::path& folder)
+{
+    static std::map<std::string, SListing> cache;
+    std::error_code ec;
+    const fs::file_time_type stamp = fs::last_write_time(folder, ec);
+    if (ec) return nullptr;
+    const std::string key = folder.string();
+    auto it = cache.find(key);
+    if (it != cache.end() && it->second.stamp == stamp) return &it->second;
+    SListing listing;
+    listing.stamp = stamp;
+    std::vector<std::string> names;
+    for (const auto& de : fs::directory_iterator(folder, ec)) names.push_back(de.path().filename().string());
+    std::sort(names.begin(), names.end()); // same answer on every run
+    for (const std::string& n : names) listing.byFolded.emplace(FoldName(n), n);
+    if (cache.size() > 4096) cache.clear();
+    return &(cache[key] = std::move(listing));
+}
+
+} // namespace
+
 std::string FindPathNoCase(const std::string& root, const std::string& relative)
 {
     fs::path cur = root.empty() ? fs::path(".") : fs::path(root);
@@ -119,15 +144,11 @@ std::string FindPathNoCase(const std::string& root, const std::string& relative)
         if (comp.empty()) continue;
         fs::path exact = cur / comp;
         if (fs::exists(exact, ec)) { cur = exact; continue; }
-        if (!fs::is_directory(cur, ec)) return {};
-        std::vector<std::string> matches;
-        for (const auto& de : fs::directory_iterator(cur, ec)) {
-            std::string fn = de.path().filename().string();
-            if (SameNameNoCase(fn, comp)) matches.push_back(fn);
-        }
-        if (matches.empty()) return {};
-        std::sort(matches.begin(), matches.end()); // same answer on every run
-        cur = cur / matches.front();
+        const SListing* listing = FolderListing(cur);
+        if (!listing) return {};
+        auto match = listing->byFolded.find(FoldName(comp));
+        if (match == listing->byFolded.end()) return {};
+        cur = cur / match->second;
     }
     return cur.string();
 }

@@ -3,6 +3,7 @@
 #include "qelcore/QelLog.h"
 #include "qelcore/QelString.h"
 #include "qelcore/RenderSystem.h"
+#include "qelfile/QelFile.h"
 #include "qelfile/QelXml.h"
 #include "qelgame/GameCore.h"
 
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <map>
 
 namespace Sparvex {
 
@@ -223,26 +226,23 @@ CParticleEffect::CParticleEffect(const CParticleEffect& other)
 
 CParticleEffect::~CParticleEffect() = default;
 
-int CParticleEffect::LoadEffect(const wchar_t* file, int infinity, const M4* placement, DWORD flags)
+// Reads an effect's description. Pools hold many copies of one file, so
+// the parsed data is shared by every effect whose file reads the same bytes
+// (for as long as one of them lives).
+std::shared_ptr<const CParticleEffect::SData> CParticleEffect::ReadData(const std::wstring& file)
 {
-    (void)flags;
-    mFile = file ? file : L"";
-    mData.reset();
-    mState = std::make_unique<SState>();
-    mEmitting = false;
-    mInfinite = false;
-    if (mFile.empty()) {
-        QEL_LOG_ERROR(L"effect %ls load failed", mFile.c_str());
-        return 0;
-    }
+    std::vector<std::uint8_t> bytes;
+    if (!qelfile::ReadWholeFile(WithExtension(file), bytes)) return nullptr;
+    std::string text(bytes.begin(), bytes.end());
+    static std::map<std::string, std::weak_ptr<const SData>> shared;
+    auto known = shared.find(text);
+    if (known != shared.end())
+        if (auto alive = known->second.lock()) return alive;
 
     TiXmlDocument doc;
     const TiXmlElement* root = nullptr;
-    if (qelxml::LoadDocument(doc, WithExtension(mFile))) root = doc.RootElement();
-    if (!root || !qelcore::EqualNoCase(std::string_view(root->Value()), std::string_view("Effect"))) {
-        QEL_LOG_ERROR(L"effect %ls load failed", mFile.c_str());
-        return 0;
-    }
+    if (qelxml::ParseDocument(doc, text)) root = doc.RootElement();
+    if (!root || !qelcore::EqualNoCase(std::string_view(root->Value()), std::string_view("Effect"))) return nullptr;
 
     auto data = std::make_shared<SData>();
     qelxml::ReadBool(root, "Infinite", data->infinite);
@@ -274,6 +274,31 @@ int CParticleEffect::LoadEffect(const wchar_t* file, int infinity, const M4* pla
         em.life.hi = std::max(em.life.hi, em.life.lo);
         if (!(em.radius >= 0.0f)) em.radius = 0.0f;
         data->emitters.push_back(std::move(em));
+    }
+
+    if (shared.size() > 256)
+        for (auto it = shared.begin(); it != shared.end();) it = it->second.expired() ? shared.erase(it) : std::next(it);
+    shared[text] = data;
+    return data;
+}
+
+int CParticleEffect::LoadEffect(const wchar_t* file, int infinity, const M4* placement, DWORD flags)
+{
+    (void)flags;
+    mFile = file ? file : L"";
+    mData.reset();
+    mState = std::make_unique<SState>();
+    mEmitting = false;
+    mInfinite = false;
+    if (mFile.empty()) {
+        QEL_LOG_ERROR(L"effect %ls load failed", mFile.c_str());
+        return 0;
+    }
+
+    std::shared_ptr<const SData> data = ReadData(mFile);
+    if (!data) {
+        QEL_LOG_ERROR(L"effect %ls load failed", mFile.c_str());
+        return 0;
     }
 
     mData = std::move(data);

@@ -89,6 +89,7 @@ public:
 
 private:
     struct SData;
+    static std::shared_ptr<const SData> ReadData(const std::wstring& file);
     struct SState;
     void ResetEmission();
     bool WillEmit() const;
