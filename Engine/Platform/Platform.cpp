@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <pthread.h>
 #include <sched.h>
@@ -100,6 +101,11 @@ bool ReadFileBytes(const std::wstring& path, std::vector<std::uint8_t>& out)
 
 bool WriteFileAtomic(const std::wstring& path, const void* data, std::size_t size)
 {
+    // Settings are written key by key; a write that changes nothing costs no disk flush.
+    std::vector<std::uint8_t> current;
+    if (ReadFileBytes(path, current) && current.size() == size &&
+        (size == 0 || std::memcmp(current.data(), data, size) == 0))
+        return true;
     fs::path target = ToPath(path);
     fs::path temp = target;
     temp += ".tmp";
