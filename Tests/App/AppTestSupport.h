@@ -4,6 +4,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "qelcore/QelLog.h"
 
 // Makes a folder current for the scope.
 class CCurrentFolder {
@@ -34,3 +37,12 @@ inline std::string ReadFileText(const std::filesystem::path& p)
 
 // The shipped data set, which the application tests start on.
 inline std::filesystem::path GameDataFolder() { return std::filesystem::path(DUSK_SOURCE_DIR) / "GameData"; }
+
+// The messages logged as errors, in order.
+inline std::vector<std::wstring> LoggedErrors()
+{
+    std::vector<std::wstring> out;
+    for (const auto& e : qelcore::DebugJournal())
+        if (e.level == qelcore::ELogLevel::Error) out.push_back(e.message);
+    return out;
+}

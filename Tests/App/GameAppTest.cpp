@@ -100,14 +100,6 @@ private:
     return ::testing::AssertionSuccess();
 }
 
-std::vector<std::wstring> Errors()
-{
-    std::vector<std::wstring> out;
-    for (const auto& e : qelcore::DebugJournal())
-        if (e.level == qelcore::ELogLevel::Error) out.push_back(e.message);
-    return out;
-}
-
 } // namespace
 
 class AppShell : public ::testing::Test {
@@ -166,7 +158,7 @@ TEST_F(AppShell, StartsRunsAndEndsThroughTheReleasePath)
                                L"InputSys Release OK.", L"AddLogInfoForBuffers OK.", L"RenderSys Release OK.",
                                L"SoundSys Release OK.", L"WindowSys Release OK.", L"TextManager Release OK.",
                                L"FileSystem Release OK."}));
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(LoggedErrors().empty());
     EXPECT_EQ(g_Closing, 1);
     EXPECT_EQ(app->GetGame(), nullptr);
     EXPECT_GE(app->GetFrameCount(), 3);

@@ -19,14 +19,6 @@ bool Drew(const std::vector<qelcore::SDrawRecord>& frame, const std::wstring& pa
     return false;
 }
 
-std::vector<std::wstring> Errors()
-{
-    std::vector<std::wstring> out;
-    for (const auto& e : qelcore::DebugJournal())
-        if (e.level == qelcore::ELogLevel::Error) out.push_back(e.message);
-    return out;
-}
-
 } // namespace
 
 class ScreenScenario : public ScreenFixture {};
@@ -78,7 +70,7 @@ TEST_F(ScreenScenario, FromTheLoadingScreenThroughTheLogoIntoTheMenuAndOutThroug
     EXPECT_GT(clickAt, 0);
     EXPECT_EQ(g_Closing, 1);
     EXPECT_EQ(app.GetGame(), nullptr); // released with the window
-    EXPECT_EQ(Errors(), std::vector<std::wstring>{L"Update game."}); // the quit screen's 0, nothing else
+    EXPECT_EQ(LoggedErrors(), std::vector<std::wstring>{L"Update game."}); // the quit screen's 0, nothing else
 
     // The bar's times were kept for the next start, and the settings written.
     EXPECT_TRUE(std::filesystem::exists(mUser.Path() / "progressInfo"));
