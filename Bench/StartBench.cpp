@@ -1,13 +1,20 @@
 // How long the game takes from its start to the first drawn frame of the
 // main menu, on the shipped data set and the null devices, beside the time
-// it takes only to read and parse the data files such a start reads (every
-// XML file, model, image and sound of the data set: a little more than the
-// start itself reads). The start should stay within 1.5 times the reading.
+// it takes only to read and parse the data files that start reads (each
+// XML document parsed, each model file parsed with its materials, each image
+// decoded, each sound and font read). The start should stay within 1.5
+// times the reading.
 //
 // The start runs WinMain's steps (folders, configuration, logs, application,
 // engine, screen controller, the main loop) with a clock that moves 1/60 s
 // a frame and no frame pacer, so the logo slideshow's seconds pass as frames
 // without waiting; the first frame that draws the main menu ends it.
+//
+// The files are the ones a start really reads, as the file system saw them.
+// Starts and readings take turns, and each figure is the median of its runs,
+// so that a slow moment of the machine weighs on neither alone. The very
+// first start, on an empty per-user folder (the settings file is written
+// then), is printed apart.
 //
 // Run from the build's bin folder (the data set is copied beside the
 // executables): ./dusk_bench
@@ -32,8 +39,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,16 +50,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The data set beside the executable, and a per-user folder of the benchmark's own.
+// The data set beside the executable, and per-user folders of the benchmark's own.
 struct SBenchFolders {
     fs::path install = fs::path(platform::ExecutableFolder());
-    fs::path user = fs::temp_directory_path() /
-                   ("dusk_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    SBenchFolders() { fs::create_directories(user); }
+    fs::path root = fs::temp_directory_path() /
+                    ("dusk_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    int made = 0;
     ~SBenchFolders()
     {
         std::error_code ec;
-        fs::remove_all(user, ec);
+        fs::remove_all(root, ec);
+    }
+    fs::path NewUserFolder()
+    {
+        fs::path user = root / ("user" + std::to_string(++made));
+        fs::create_directories(user);
+        return user;
     }
 };
 
@@ -60,22 +75,36 @@ SBenchFolders& Folders()
     return folders;
 }
 
+// The per-user folder the repeated starts share (its settings file is
+// written by the first of them).
+const fs::path& SteadyUserFolder()
+{
+    static const fs::path user = Folders().NewUserFolder();
+    return user;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point begin)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
 // One start up to the first frame that draws the main menu: the frames it
-// took, and the seconds (the release afterwards is not counted).
-int StartToFirstMenuFrame(double& seconds)
+// took (negative when the menu never came), and the seconds (the release
+// afterwards is not counted). With read, the data files the start read.
+int StartToFirstMenuFrame(const fs::path& user, double& seconds, std::set<std::string>* read = nullptr)
 {
     const auto begin = std::chrono::steady_clock::now();
     seconds = 0.0;
-    SBenchFolders& f = Folders();
+    if (read) qelfile::SetReadObserver([read](const std::string& source) { read->insert(source); });
     double now = 100.0;
     qelcore::SetTimeSource([&now] { return now; });
-    platform::SetCurrentFolder(f.install.wstring());
+    platform::SetCurrentFolder(Folders().install.wstring());
     platform::ClearCloseRequest();
     g_StartingUp = 1;
     g_Closing = 0;
     g_InstallFolder = platform::CurrentFolder();
     g_ConfigApp.Load(L"DataLoc\\config.xml");
-    g_UserFolder = f.user.wstring();
+    g_UserFolder = user.wstring();
     qelcore::InitDebugSystem(g_UserFolder.c_str(), L"log.html");
     qelsound::InitDebugSystemSound(g_UserFolder.c_str(), L"soundlog.html");
     qelvideo::InitDebugSystemVideo(g_UserFolder.c_str(), L"videolog.html");
@@ -92,7 +121,8 @@ int StartToFirstMenuFrame(double& seconds)
                 // The turn that made the menu current ends with the switch;
                 // the next one draws it.
                 if (g_CurrentScreen == eScreenMainMenu && ++menuTurns == 2) {
-                    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+                    seconds = SecondsSince(begin);
+                    qelfile::SetReadObserver({});
                     platform::RequestClose();
                 }
                 if (turn > 5000) platform::RequestClose();
@@ -101,6 +131,7 @@ int StartToFirstMenuFrame(double& seconds)
             app.ReleaseGame();
         }
     }
+    qelfile::SetReadObserver({});
     qelvideo::CloseDebugSystemVideo();
     qelsound::CloseDebugSystemSound();
     qelcore::CloseDebugSystem();
@@ -115,25 +146,36 @@ int StartToFirstMenuFrame(double& seconds)
 
 // The data files a start reads, relative to the data set, by kind.
 struct SDataFiles {
-    std::vector<std::wstring> xml, models, images, sounds;
+    std::vector<std::wstring> xml, models, images, other;
+    std::size_t Count() const { return xml.size() + models.size() + images.size() + other.size(); }
 };
 
-SDataFiles ListDataFiles()
+// What one start on the steady per-user folder reads (found once).
+const SDataFiles& StartFiles()
 {
-    SDataFiles out;
-    const fs::path root = Folders().install;
-    for (const char* top : {"Data", "DataLoc"}) {
-        for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
-            if (!entry.is_regular_file()) continue;
-            const std::wstring name = fs::relative(entry.path(), root).wstring();
-            const std::wstring ext = qelcore::FoldCase(entry.path().extension().wstring());
+    static const SDataFiles files = [] {
+        std::set<std::string> read;
+        double seconds = 0.0;
+        StartToFirstMenuFrame(SteadyUserFolder(), seconds, &read);
+        SDataFiles out;
+        const fs::path root = Folders().install;
+        for (const std::string& source : read) {
+            if (source.find('|') != std::string::npos) continue; // no packs in the data set
+            const fs::path path(source);
+            const std::wstring name = path.lexically_relative(root).wstring();
+            if (name.empty() || name.rfind(L"..", 0) == 0) continue;
+            const std::wstring ext = qelcore::FoldCase(path.extension().wstring());
+            if (ext == L".mtl") continue; // the model reader reads its materials itself
             if (ext == L".xml") out.xml.push_back(name);
             else if (ext == L".qelm" || ext == L".qelt" || ext == L".qelp") out.models.push_back(name);
             else if (ext == L".tga" || ext == L".png" || ext == L".jpg") out.images.push_back(name);
-            else if (ext == L".wav" || ext == L".ogg") out.sounds.push_back(name);
+            else out.other.push_back(name);
         }
-    }
-    return out;
+        if (std::getenv("DUSK_BENCH_LIST")) // which files those are
+            for (const std::string& source : read) std::fprintf(stderr, "read %s\n", source.c_str());
+        return out;
+    }();
+    return files;
 }
 
 // Reads and parses every listed file once through the game's file system;
@@ -155,21 +197,14 @@ std::size_t ReadAndParse(const SDataFiles& files)
         parsed += pixels ? 1 : 0;
         stbi_image_free(pixels);
     }
-    for (const std::wstring& name : files.sounds) parsed += qelfile::ReadWholeFile(name, bytes) ? 1 : 0;
+    for (const std::wstring& name : files.other) parsed += qelfile::ReadWholeFile(name, bytes) ? 1 : 0;
     return parsed;
-}
-
-double SecondsOf(const std::function<void()>& work)
-{
-    const auto begin = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
 // The reading alone, on a file system set up as the game sets up its own.
 struct SReader {
     qelfile::CFileSystem fs{Folders().install.wstring()};
-    SDataFiles files = ListDataFiles();
+    const SDataFiles& files = StartFiles();
     SReader()
     {
         g_ConfigApp.Load((Folders().install / "DataLoc" / "config.xml").wstring().c_str());
@@ -184,7 +219,21 @@ struct SReader {
         qelcore::ClearDebugJournal();
         return n;
     }
+    double Seconds()
+    {
+        const auto begin = std::chrono::steady_clock::now();
+        Run();
+        return SecondsSince(begin);
+    }
 };
+
+double Median(std::vector<double> v)
+{
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
 
 void BM_ReadAndParseStartFiles(benchmark::State& state)
 {
@@ -196,28 +245,34 @@ void BM_ReadAndParseStartFiles(benchmark::State& state)
 
 void BM_StartToFirstMainMenuFrame(benchmark::State& state)
 {
-    // The reading alone, measured here too so that the ratio stands beside it.
-    SReader reader;
-    double parse = 1e9;
-    for (int i = 0; i < 5; ++i) parse = std::min(parse, SecondsOf([&] { reader.Run(); }));
+    // The first start of all, on an empty per-user folder.
+    double first = 0.0;
+    if (StartToFirstMenuFrame(Folders().NewUserFolder(), first) < 0) {
+        state.SkipWithError("the main menu never came");
+        return;
+    }
+    SReader reader; // runs one start to learn the files
 
     int frames = 0;
-    double total = 0.0;
+    std::vector<double> starts, parses;
     for (auto _ : state) {
         double seconds = 0.0;
-        frames = StartToFirstMenuFrame(seconds);
+        frames = StartToFirstMenuFrame(SteadyUserFolder(), seconds);
         if (frames < 0) state.SkipWithError("the main menu never came");
         state.SetIterationTime(seconds);
-        total += seconds;
+        starts.push_back(seconds);
+        parses.push_back(reader.Seconds());
     }
-    const double start = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double start = Median(starts), parse = Median(parses);
     state.counters["frames"] = frames;
+    state.counters["files"] = static_cast<double>(reader.files.Count());
+    state.counters["first_start_ms"] = first * 1000.0;
     state.counters["parse_ms"] = parse * 1000.0;
     state.counters["start_ms"] = start * 1000.0;
-    state.counters["start_per_parse"] = start / parse; // within 1.5 is the aim
+    state.counters["start_per_parse"] = parse > 0.0 ? start / parse : 0.0; // within 1.5 is the aim
 }
 
 } // namespace
 
 BENCHMARK(BM_ReadAndParseStartFiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartToFirstMainMenuFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_StartToFirstMainMenuFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);

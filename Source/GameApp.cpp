@@ -85,11 +85,15 @@ void StoreVideoModeInProfile()
 void CFramePacer::Start(unsigned framesPerSecond)
 {
     const std::uint32_t period = framesPerSecond ? 1000u / framesPerSecond : 0u;
-    mPeriodMs.store(period);
+    {
+        std::lock_guard<std::mutex> lock(mSleepLock);
+        mPeriodMs.store(period);
+    }
     if (period) {
         if (!mEvent) mEvent = std::make_unique<platform::CAutoResetEvent>();
         if (!mThread) mThread = std::make_unique<std::thread>(&CFramePacer::Worker, this);
     } else {
+        mWake.notify_all(); // the worker leaves its sleep at once
         if (mThread) {
             mThread->join();
             mThread.reset();
@@ -101,9 +105,13 @@ void CFramePacer::Start(unsigned framesPerSecond)
 void CFramePacer::Worker()
 {
     platform::SetCurrentThreadTimeCritical();
+    std::unique_lock<std::mutex> lock(mSleepLock);
     std::uint32_t period;
     while ((period = mPeriodMs.load()) != 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(period));
+        // A sleep of one period that a stop cuts short (a period change
+        // takes effect from the next turn).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(period);
+        if (mWake.wait_until(lock, until, [this] { return mPeriodMs.load() == 0; })) break;
         mEvent->Set();
     }
 }

@@ -10,9 +10,11 @@
 #include "platform/Event.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -38,7 +40,7 @@ public:
     // 1000 / fps milliseconds (integer division); 0 stops. While the thread
     // runs only the period changes (the worker reads it every turn).
     void Start(unsigned framesPerSecond);
-    // Ends the worker after its current sleep and waits for it.
+    // Ends the worker (cutting its current sleep short) and waits for it.
     void Stop() { Start(0); }
     // Returns at once without an event, else waits for the next signal.
     void Wait();
@@ -52,6 +54,8 @@ private:
     std::atomic<std::uint32_t> mPeriodMs{0};
     std::unique_ptr<platform::CAutoResetEvent> mEvent;
     std::unique_ptr<std::thread> mThread;
+    std::mutex mSleepLock;               // guards the worker's sleep against a stop
+    std::condition_variable mWake;       // a stop wakes the sleeping worker
 };
 
 class CGameApp : public qelcore::CTimer {

@@ -19,8 +19,21 @@ void CParticlesPool::AddPool(const std::wstring& file, int count)
         LOG_WARNING(L"duplicate addpool!");
         return;
     }
+    // The first copy reads the file; the others are its clones (each with
+    // its own random sequence). A file that fails is tried (and logged) for
+    // every slot, as each would be on its own.
     std::vector<SSlot> slots;
-    for (int i = 0; i < count; ++i) slots.push_back(SSlot{CreateParticleEffect(file.c_str(), 11), true});
+    Sparvex::CParticleEffect* first = nullptr;
+    for (int i = 0; i < count; ++i) {
+        Sparvex::CParticleEffect* effect = nullptr;
+        if (first) {
+            effect = first->Clone();
+            effect->Stop(1);
+        } else {
+            effect = first = CreateParticleEffect(file.c_str(), 11);
+        }
+        slots.push_back(SSlot{effect, true});
+    }
     mPools.emplace(file, std::move(slots));
 }
 

@@ -2,6 +2,7 @@
 
 #include "qelcore/QelLog.h"
 #include "qelcore/QelString.h"
+#include "qelfile/QelFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -85,18 +87,7 @@ std::wstring JoinPath(const std::wstring& a, const std::wstring& b)
 
 bool ReadFileBytes(const std::wstring& path, std::vector<std::uint8_t>& out)
 {
-    out.clear();
-    std::error_code ec;
-    fs::path p = ToPath(path);
-    if (!fs::is_regular_file(p, ec)) return false;
-    FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return false;
-    std::uint8_t buf[16384];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    return qelfile::ReadRegularFile(ToPath(path).string(), out);
 }
 
 bool WriteFileAtomic(const std::wstring& path, const void* data, std::size_t size)
@@ -127,7 +118,12 @@ bool WriteFileAtomic(const std::wstring& path, const void* data, std::size_t siz
 
 bool TouchFile(const std::wstring& path)
 {
-    FILE* f = std::fopen(ToPath(path).c_str(), "a+");
+    // A file that is already there and may be written is left as it is
+    // without opening it (settings are opened key by key).
+    const std::string p = ToPath(path).string();
+    struct stat st;
+    if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), R_OK | W_OK) == 0) return true;
+    FILE* f = std::fopen(p.c_str(), "a+");
     if (!f) return false;
     std::fclose(f);
     return true;

@@ -4,7 +4,12 @@
 #include "qelcore/QelString.h"
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <vector>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace platform {
 
@@ -26,7 +31,7 @@ std::wstring Trim(std::wstring_view s)
     return std::wstring(s.substr(a, b - a));
 }
 
-bool ReadIni(const std::wstring& file, SIniText& out)
+bool ParseIni(const std::wstring& file, SIniText& out)
 {
     std::vector<std::uint8_t> bytes;
     if (!ReadFileBytes(file, bytes)) return false;
@@ -46,6 +51,72 @@ bool ReadIni(const std::wstring& file, SIniText& out)
         start = end + 1;
     }
     return true;
+}
+
+// The settings are read key by key, so the parsed text of each file is kept
+// and read again only when the file changes on disk (another identity, size
+// or modification time) or after this process wrote it.
+struct SFileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const SFileStamp&) const = default;
+};
+
+bool StampOf(const std::wstring& file, SFileStamp& out)
+{
+    struct stat st;
+    if (::stat(qelcore::WideToUtf8(file).c_str(), &st) != 0) return false;
+    out.dev = st.st_dev;
+    out.ino = st.st_ino;
+    out.size = st.st_size;
+    out.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000ll + st.st_mtim.tv_nsec;
+    out.ctimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000ll + st.st_ctim.tv_nsec;
+    return true;
+}
+
+struct SCachedIni {
+    SFileStamp stamp;
+    SIniText text;
+};
+
+constexpr long long kSettledNs = 100000000ll; // 0.1 s
+std::mutex g_IniCacheLock;
+std::map<std::wstring, SCachedIni> g_IniCache;
+
+bool ReadIni(const std::wstring& file, SIniText& out)
+{
+    SFileStamp stamp;
+    if (!StampOf(file, stamp)) return false;
+    {
+        std::lock_guard<std::mutex> lock(g_IniCacheLock);
+        auto it = g_IniCache.find(file);
+        if (it != g_IniCache.end() && it->second.stamp == stamp) {
+            out = it->second.text;
+            return true;
+        }
+    }
+    if (!ParseIni(file, out)) return false;
+    // File times move in coarse steps: a file changed within the last moments
+    // could change again without its time moving, so it is not kept yet.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000ll + now.tv_nsec;
+    if (nowNs - stamp.mtimeNs < kSettledNs || nowNs - stamp.ctimeNs < kSettledNs) return true;
+    SFileStamp after;
+    std::lock_guard<std::mutex> lock(g_IniCacheLock);
+    if (StampOf(file, after) && after == stamp) { // not changed while it was read
+        if (g_IniCache.size() > 64) g_IniCache.clear();
+        g_IniCache[file] = SCachedIni{stamp, out};
+    }
+    return true;
+}
+
+void ForgetIni(const std::wstring& file)
+{
+    std::lock_guard<std::mutex> lock(g_IniCacheLock);
+    g_IniCache.erase(file);
 }
 
 // "[name]" gives true and the trimmed name.
@@ -127,7 +198,7 @@ bool WritePrivateProfileString(const std::wstring& section, const std::wstring& 
                                const std::wstring& file)
 {
     SIniText ini;
-    ReadIni(file, ini); // a missing file starts empty
+    const bool existed = ReadIni(file, ini); // a missing file starts empty
 
     std::wstring oneLine = value;
     for (wchar_t& c : oneLine)
@@ -157,6 +228,9 @@ bool WritePrivateProfileString(const std::wstring& section, const std::wstring& 
     }
 
     std::wstring entry = keySpelling + L"=" + oneLine;
+    // Settings are written key by key, mostly with the values they hold:
+    // a line that already reads so leaves the file alone.
+    if (existed && keyLine != std::wstring::npos && ini.lines[keyLine] == entry) return true;
     if (keyLine != std::wstring::npos) {
         ini.lines[keyLine] = entry;
     } else if (sectionLine != std::wstring::npos) {
@@ -173,7 +247,10 @@ bool WritePrivateProfileString(const std::wstring& section, const std::wstring& 
         text += qelcore::WideToUtf8(line);
         text += eol;
     }
-    return WriteFileAtomic(file, text.data(), text.size());
+    ForgetIni(file);
+    const bool written = WriteFileAtomic(file, text.data(), text.size());
+    ForgetIni(file);
+    return written;
 }
 
 } // namespace platform

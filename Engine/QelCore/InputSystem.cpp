@@ -2,6 +2,8 @@
 
 #include "qelcore/QelLog.h"
 
+#include <algorithm>
+
 namespace qelcore {
 
 int CInputSystem::Init(HWND window)
@@ -14,11 +16,13 @@ int CInputSystem::Init(HWND window)
     return 0;
 }
 
-CInputSystem::SState* CInputSystem::Slot(SState* states, std::size_t count, int index)
+CInputSystem::SState* CInputSystem::KeySlot(bool virtualKey, int code)
 {
     // Code 0 means "no such code" (a key known by only one of its codes).
-    if (index <= 0 || static_cast<std::size_t>(index) >= count) return nullptr;
-    return &states[index];
+    if (code <= 0 || code >= 256) return nullptr;
+    const auto live = static_cast<std::uint16_t>(virtualKey ? 256 + code : code);
+    if (std::find(mLive.begin(), mLive.end(), live) == mLive.end()) mLive.push_back(live);
+    return &LiveState(live);
 }
 
 void CInputSystem::Apply(SState& s, bool down)
@@ -41,8 +45,10 @@ void CInputSystem::EndFrame(SState& s)
 
 void CInputSystem::Update()
 {
-    for (auto* arr : {&mKeys, &mVKeys}) {
-        for (SState& s : *arr) { s.pressed = false; s.released = false; }
+    for (std::uint16_t live : mLive) {
+        SState& s = LiveState(live);
+        s.pressed = false;
+        s.released = false;
     }
     for (SState& s : mButtons) { s.pressed = false; s.released = false; }
     mTyped.clear();
@@ -52,8 +58,8 @@ void CInputSystem::Update()
         case qeldevice::SInputEvent::KeyDown:
         case qeldevice::SInputEvent::KeyUp: {
             bool down = e.kind == qeldevice::SInputEvent::KeyDown;
-            if (SState* s = Slot(mKeys.data(), mKeys.size(), e.scanCode)) Apply(*s, down);
-            if (SState* s = Slot(mVKeys.data(), mVKeys.size(), e.virtualKey)) Apply(*s, down);
+            if (SState* s = KeySlot(false, e.scanCode)) Apply(*s, down);
+            if (SState* s = KeySlot(true, e.virtualKey)) Apply(*s, down);
             break;
         }
         case qeldevice::SInputEvent::ButtonDown:
@@ -72,9 +78,15 @@ void CInputSystem::Update()
     }
     mPending.clear();
 
-    for (auto* arr : {&mKeys, &mVKeys}) {
-        for (SState& s : *arr) EndFrame(s);
-    }
+    // Every key not in the live list is idle: up, not up or down during the
+    // frame, and nothing to carry into the next one.
+    for (std::uint16_t live : mLive) EndFrame(LiveState(live));
+    mLive.erase(std::remove_if(mLive.begin(), mLive.end(),
+                               [this](std::uint16_t live) {
+                                   const SState& s = LiveState(live);
+                                   return !s.down && !s.was && !s.pressed && !s.released && s.heldFrames == 0;
+                               }),
+                mLive.end());
     for (SState& s : mButtons) EndFrame(s);
 }
 
@@ -109,6 +121,7 @@ void CInputSystem::ClearAllState()
 {
     mKeys.fill(SState{});
     mVKeys.fill(SState{});
+    mLive.clear();
     mButtons.fill(SState{});
     mPending.clear();
     mTyped.clear();

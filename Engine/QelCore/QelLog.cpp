@@ -69,6 +69,10 @@ bool CDebugLog::Open(const std::wstring& folder, const std::wstring& fileName)
     Close();
     std::filesystem::path p = folder.empty() ? std::filesystem::path(WideToUtf8(fileName))
                                              : std::filesystem::path(WideToUtf8(folder)) / WideToUtf8(fileName);
+    // A new file each time rather than the old one cut to nothing: cutting a
+    // file that holds data makes some file systems write it out at once.
+    std::error_code ec;
+    std::filesystem::remove(p, ec);
     FILE* f = std::fopen(p.string().c_str(), "wb");
     if (!f) return false;
     mFile = f;

@@ -105,19 +105,6 @@ void ClipTriangleX(const SVertex (&tri)[3], float cut, std::vector<qeldevice::SD
     }
 }
 
-std::vector<std::uint8_t> ToRgba(const std::vector<std::uint32_t>& argb)
-{
-    std::vector<std::uint8_t> rgba(argb.size() * 4);
-    for (size_t i = 0; i < argb.size(); ++i) {
-        std::uint32_t p = argb[i];
-        rgba[4 * i + 0] = static_cast<std::uint8_t>(p >> 16);
-        rgba[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
-        rgba[4 * i + 2] = static_cast<std::uint8_t>(p);
-        rgba[4 * i + 3] = static_cast<std::uint8_t>(p >> 24);
-    }
-    return rgba;
-}
-
 // Reads and decodes an image (a name without extension is tried with ours);
 // null when missing (not logged) or undecodable (logged).
 std::shared_ptr<STextureData> DecodeImage(CRenderSystem* rs, const std::wstring& name, bool pad, unsigned kind,
@@ -150,12 +137,13 @@ std::shared_ptr<STextureData> DecodeImage(CRenderSystem* rs, const std::wstring&
     }
     int tw = pad ? NextPowerOfTwo(w) : w, th = pad ? NextPowerOfTwo(h) : h;
     std::vector<std::uint32_t> argb(static_cast<size_t>(tw) * static_cast<size_t>(th), 0u);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const stbi_uc* p = rgba + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-            argb[static_cast<size_t>(y) * static_cast<size_t>(tw) + static_cast<size_t>(x)] =
-                (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
-        }
+    for (int y = 0; y < h; ++y) {
+        const stbi_uc* src = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+        std::uint32_t* dst = argb.data() + static_cast<size_t>(y) * static_cast<size_t>(tw);
+        for (int x = 0; x < w; ++x, src += 4)
+            dst[x] = (std::uint32_t(src[3]) << 24) | (std::uint32_t(src[0]) << 16) | (std::uint32_t(src[1]) << 8) |
+                     src[2];
+    }
     stbi_image_free(rgba);
     CTexture holder;
     holder.Assign(rs, found, tw, th, std::move(argb), w, h);
@@ -458,8 +446,7 @@ void CRenderSystem::UnregisterTexture(STextureData* data) { mDeviceTextures.eras
 void CRenderSystem::UploadTexture(STextureData& data)
 {
     if (!mDevice || data.handle || data.pixels.empty()) return;
-    std::vector<std::uint8_t> rgba = ToRgba(data.pixels);
-    data.handle = mDevice->CreateTexture(data.width, data.height, rgba.data());
+    data.handle = mDevice->CreateTexture(data.width, data.height, data.pixels.data());
 }
 
 void CRenderSystem::UpdateDeviceTexture(STextureData& data)
@@ -469,8 +456,7 @@ void CRenderSystem::UpdateDeviceTexture(STextureData& data)
         if (data.loads > 0) UploadTexture(data);
         return;
     }
-    std::vector<std::uint8_t> rgba = ToRgba(data.pixels);
-    mDevice->UpdateTexture(data.handle, data.width, data.height, rgba.data());
+    mDevice->UpdateTexture(data.handle, data.width, data.height, data.pixels.data());
 }
 
 void CRenderSystem::DeleteDeviceTexture(STextureData& data)

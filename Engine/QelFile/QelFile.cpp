@@ -6,10 +6,15 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,6 +23,7 @@ namespace qelfile {
 namespace {
 
 CFileSystem* g_FileSystem = nullptr;
+std::function<void(const std::string&)> g_ReadObserver;
 
 // Case folding of UTF-8 names (through wide text, so that non-ASCII letters fold too).
 std::string FoldName(const std::string& s)
@@ -48,6 +54,14 @@ std::string JoinName(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
+// What a path names, by one stat: 0 nothing, 1 a regular file, 2 something else (a folder).
+int PathKind(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return S_ISREG(st.st_mode) ? 1 : 2;
+}
+
 std::string BaseName(const std::string& norm)
 {
     auto pos = norm.rfind('/');
@@ -55,6 +69,33 @@ std::string BaseName(const std::string& norm)
 }
 
 } // namespace
+
+// One open, one fstat and reads straight into out.
+bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& out)
+{
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        // The size the file has now; a file that shrinks meanwhile ends early.
+        out.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        out.resize(ok ? got : 0);
+    }
+    ::close(fd);
+    return ok;
+}
 
 std::string NormalizeName(const std::wstring& name)
 {
@@ -130,11 +171,12 @@ const SListing* FolderListing(const fs::path& folder)
 
 } // namespace
 
-std::string FindPathNoCase(const std::string& root, const std::string& relative)
+namespace {
+
+// The component by component walk of FindPathNoCase (an exact component wins).
+std::string WalkNoCase(fs::path cur, const std::string& relative)
 {
-    fs::path cur = root.empty() ? fs::path(".") : fs::path(root);
     std::error_code ec;
-    if (relative.empty()) return fs::exists(cur, ec) ? cur.string() : std::string();
     size_t i = 0;
     while (i <= relative.size()) {
         size_t j = relative.find('/', i);
@@ -151,6 +193,20 @@ std::string FindPathNoCase(const std::string& root, const std::string& relative)
         cur = cur / match->second;
     }
     return cur.string();
+}
+
+} // namespace
+
+std::string FindPathNoCase(const std::string& root, const std::string& relative)
+{
+    fs::path cur = root.empty() ? fs::path(".") : fs::path(root);
+    std::error_code ec;
+    if (relative.empty()) return fs::exists(cur, ec) ? cur.string() : std::string();
+    // The usual case: the name is spelled as on disk. An exact match of every
+    // component is what the walk would find too.
+    const std::string whole = (cur / relative).string();
+    if (PathKind(whole) != 0) return whole;
+    return WalkNoCase(cur, relative);
 }
 
 struct CFileSystem::SPack {
@@ -256,18 +312,28 @@ bool CFileSystem::FindInPacks(const std::string& norm, unsigned kind, const SPac
     return false;
 }
 
-std::string CFileSystem::FindLoose(const std::string& norm, unsigned kind) const
+std::string CFileSystem::FindLoose(const std::string& norm, unsigned kind, std::vector<std::uint8_t>* contents) const
 {
-    std::string real = FindPathNoCase(mBase, norm);
-    std::error_code ec;
-    if (!real.empty() && fs::is_regular_file(real, ec)) return real;
+    // Under the base folder first, then in each search folder that serves
+    // this kind (the name as given, then its file name alone). Each place is
+    // tried spelled as given, then without regard to case.
+    auto tryAt = [&](const std::string& relative) -> std::string {
+        const std::string exact = JoinName(mBase, relative);
+        if (contents ? ReadRegularFile(exact, *contents) : PathKind(exact) == 1) return exact;
+        std::string real = WalkNoCase(fs::path(mBase), relative);
+        if (real.empty() || real == exact) return {};
+        return (contents ? ReadRegularFile(real, *contents) : PathKind(real) == 1) ? real : std::string();
+    };
+    std::string real = tryAt(norm);
+    if (!real.empty()) return real;
     for (const auto& sp : mPaths) {
         if (!(sp.kinds & kind)) continue;
         for (const std::string& cand : {JoinName(sp.folder, norm), JoinName(sp.folder, BaseName(norm))}) {
-            real = FindPathNoCase(mBase, cand);
-            if (!real.empty() && fs::is_regular_file(real, ec)) return real;
+            real = tryAt(cand);
+            if (!real.empty()) return real;
         }
     }
+    if (contents) contents->clear();
     return {};
 }
 
@@ -306,16 +372,12 @@ bool CFileSystem::ReadAll(const std::wstring& name, std::vector<std::uint8_t>& o
         zip_int64_t got = out.empty() ? 0 : zip_fread(zf, out.data(), out.size());
         zip_fclose(zf);
         if (got < 0 || static_cast<size_t>(got) != out.size()) { out.clear(); return false; }
+        if (g_ReadObserver) g_ReadObserver(p->path + "|" + p->names[static_cast<size_t>(idx)]);
         return true;
     }
-    std::string real = FindLoose(norm, kind);
+    const std::string real = FindLoose(norm, kind, &out);
     if (real.empty()) return false;
-    FILE* f = std::fopen(real.c_str(), "rb");
-    if (!f) return false;
-    std::uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
+    if (g_ReadObserver) g_ReadObserver(real);
     return true;
 }
 
@@ -350,6 +412,8 @@ std::vector<std::wstring> CFileSystem::ListFiles(const std::wstring& folder, con
               out.end());
     return out;
 }
+
+void SetReadObserver(std::function<void(const std::string&)> observer) { g_ReadObserver = std::move(observer); }
 
 CFileSystem* GetFileSystem() { return g_FileSystem; }
 void SetFileSystem(CFileSystem* f) { g_FileSystem = f; }

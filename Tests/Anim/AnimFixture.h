@@ -22,8 +22,8 @@ public:
     void SetViewProjection(const qelmath::Mat4<float>&, const qelmath::Mat4<float>&) override {}
     void Clear(std::uint32_t) override {}
     void Present() override {}
-    std::uint32_t CreateTexture(int, int, const std::uint8_t*) override { return ++mTextures; }
-    void UpdateTexture(std::uint32_t, int, int, const std::uint8_t*) override {}
+    std::uint32_t CreateTexture(int, int, const std::uint32_t*) override { return ++mTextures; }
+    void UpdateTexture(std::uint32_t, int, int, const std::uint32_t*) override {}
     void DeleteTexture(std::uint32_t) override {}
     void Draw(const qeldevice::SDrawBatch& batch) override
     {

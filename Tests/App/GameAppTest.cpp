@@ -76,8 +76,8 @@ public:
     }
     void Clear(std::uint32_t c) override { mInner->Clear(c); }
     void Present() override { mInner->Present(); }
-    std::uint32_t CreateTexture(int w, int h, const std::uint8_t* px) override { return mInner->CreateTexture(w, h, px); }
-    void UpdateTexture(std::uint32_t t, int w, int h, const std::uint8_t* px) override { mInner->UpdateTexture(t, w, h, px); }
+    std::uint32_t CreateTexture(int w, int h, const std::uint32_t* px) override { return mInner->CreateTexture(w, h, px); }
+    void UpdateTexture(std::uint32_t t, int w, int h, const std::uint32_t* px) override { mInner->UpdateTexture(t, w, h, px); }
     void DeleteTexture(std::uint32_t t) override { mInner->DeleteTexture(t); }
     void Draw(const qeldevice::SDrawBatch& b) override { mInner->Draw(b); }
     bool ReadPixels(std::vector<std::uint8_t>& px, int& w, int& h) override { return mInner->ReadPixels(px, w, h); }
@@ -400,6 +400,13 @@ TEST(AppFramePacer, SignalsEveryPeriodUntilStopped)
     EXPECT_FALSE(pacer.IsRunning());
     EXPECT_EQ(pacer.GetPeriodMs(), 0u);
     pacer.Wait(); // stopped: at once
+
+    // A stop does not wait out the worker's sleep (here a whole second).
+    pacer.Start(1);
+    const auto stopping = std::chrono::steady_clock::now();
+    pacer.Stop();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - stopping).count(), 0.5);
+    EXPECT_FALSE(pacer.IsRunning());
 }
 
 class AppStartup : public ::testing::Test {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 TEST(AppIniFile, ReadsValuesAsThePrivateProfileFunctionsDo)
 {
     CTempDir dir;
@@ -91,6 +94,28 @@ TEST(AppIniFile, WritesKeepEveryOtherLineAndAreSeenAtOnce)
     // A change made by someone else is read at once too.
     dir.Write("game.ini", "[Video]\nWidth=1280\n");
     EXPECT_EQ(reader.ReadInt(L"Video", L"Width", 0), 1280);
+}
+
+TEST(AppIniFile, ChangesOfTheSameSizeAreSeenJustAfterAWriteAndLater)
+{
+    // Reads keep the parsed file while its identity, size and times stay;
+    // a change that keeps the size must still be seen, both right after the
+    // file was written (its time may not have moved yet) and once it settled.
+    CTempDir dir;
+    const std::wstring path = (dir.Path() / "game.ini").wstring();
+    CIniFile ini(path);
+    dir.Write("game.ini", "[Video]\nWidth=1280\n");
+    EXPECT_EQ(ini.ReadInt(L"Video", L"Width", 0), 1280);
+    dir.Write("game.ini", "[Video]\nWidth=1920\n");
+    EXPECT_EQ(ini.ReadInt(L"Video", L"Width", 0), 1920);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(ini.ReadInt(L"Video", L"Width", 0), 1920); // kept from here on
+    EXPECT_EQ(ini.ReadInt(L"Video", L"Width", 0), 1920);
+    dir.Write("game.ini", "[Video]\nWidth=1024\n");
+    EXPECT_EQ(ini.ReadInt(L"Video", L"Width", 0), 1024);
+    ini.WriteInt(L"Video", L"Width", 2048); // our own write of the same size
+    EXPECT_EQ(ini.ReadInt(L"Video", L"Width", 0), 2048);
 }
 
 TEST(AppIniFile, LongStringsAreCutToTheBufferOfTheOriginalCall)

@@ -20,8 +20,8 @@ public:
     void SetViewProjection(const qelmath::Mat4<float>&, const qelmath::Mat4<float>&) override {}
     void Clear(std::uint32_t) override {}
     void Present() override {}
-    std::uint32_t CreateTexture(int, int, const std::uint8_t*) override { return 1; }
-    void UpdateTexture(std::uint32_t, int, int, const std::uint8_t*) override {}
+    std::uint32_t CreateTexture(int, int, const std::uint32_t*) override { return 1; }
+    void UpdateTexture(std::uint32_t, int, int, const std::uint32_t*) override {}
     void DeleteTexture(std::uint32_t) override {}
     void Draw(const qeldevice::SDrawBatch&) override {}
     bool ReadPixels(std::vector<std::uint8_t>&, int&, int&) override { return false; }

@@ -49,6 +49,23 @@ TEST(FileSystem, FindsWindowsNamesWithoutRegardToCaseOrSeparator)
     EXPECT_EQ(ReadText(fs, L"DATA\\levels\\levels.xml"), "levels");
 }
 
+TEST(FileSystem, ReadsTheFirstRegularFileAndReportsItsRealPath)
+{
+    CTempDir dir;
+    dir.Write("Data/Models/Box.qelm", "box");
+    std::filesystem::create_directories(dir.Path() / "box.qelm"); // a folder of that name is no file
+    qelfile::CFileSystem fs(dir.WPath());
+    ASSERT_GE(fs.InsertPath(L"Data\\Models", qelfile::eFileModel), 0);
+    std::vector<std::string> seen;
+    qelfile::SetReadObserver([&](const std::string& source) { seen.push_back(source); });
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(fs.ReadAll(L"BOX.qelm", bytes, qelfile::eFileModel));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "box");
+    EXPECT_TRUE(fs.FileExist(L"box.QELM", qelfile::eFileModel));
+    qelfile::SetReadObserver({});
+    EXPECT_EQ(seen, std::vector<std::string>{(dir.Path() / "Data" / "Models" / "Box.qelm").string()});
+}
+
 TEST(FileSystem, SearchFoldersServeTheirKindsOnly)
 {
     CTempDir dir;

@@ -1,6 +1,7 @@
 #include "Support/TempDir.h"
 #include "qelcore/QelLog.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -48,4 +49,28 @@ TEST(Log, LongMessagesAreKeptWhole)
     qelcore::AddDebugWarning();
     ASSERT_EQ(qelcore::DebugJournal().size(), 1u);
     EXPECT_EQ(qelcore::DebugJournal()[0].message.size(), 5001u);
+}
+
+TEST(Log, EachStartWritesANewFileAndNeverThroughALinkInItsPlace)
+{
+    CTempDir dir;
+    dir.Write("log.html", "an old log\n");
+    dir.Write("elsewhere.txt", "not the log's\n");
+    std::filesystem::create_symlink(dir.Path() / "elsewhere.txt", dir.Path() / "soundlog.html");
+
+    for (const wchar_t* name : {L"log.html", L"soundlog.html"}) {
+        qelcore::CDebugLog log;
+        ASSERT_TRUE(log.Open(dir.WPath(), name));
+        log.Close();
+    }
+    auto text = [&](const char* name) {
+        std::ifstream in(dir.Path() / name);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    EXPECT_EQ(text("log.html").find("an old log"), std::string::npos);
+    EXPECT_NE(text("log.html").find("</html>"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "soundlog.html"));
+    EXPECT_EQ(text("elsewhere.txt"), "not the log's\n");
 }

@@ -22,21 +22,21 @@ public:
     void SetViewProjection(const qelmath::Mat4<float>&, const qelmath::Mat4<float>&) override {}
     void Clear(std::uint32_t) override {}
     void Present() override { ++presents; }
-    std::uint32_t CreateTexture(int w, int h, const std::uint8_t* rgba) override
+    std::uint32_t CreateTexture(int w, int h, const std::uint32_t* argb) override
     {
         ++created;
-        textures[++mNext].assign(rgba, rgba + std::size_t(w) * std::size_t(h) * 4);
+        textures[++mNext].assign(argb, argb + std::size_t(w) * std::size_t(h));
         return mNext;
     }
-    void UpdateTexture(std::uint32_t handle, int w, int h, const std::uint8_t* rgba) override
+    void UpdateTexture(std::uint32_t handle, int w, int h, const std::uint32_t* argb) override
     {
-        textures[handle].assign(rgba, rgba + std::size_t(w) * std::size_t(h) * 4);
+        textures[handle].assign(argb, argb + std::size_t(w) * std::size_t(h));
     }
     void DeleteTexture(std::uint32_t handle) override { textures.erase(handle); }
     void Draw(const qeldevice::SDrawBatch& b) override { batches.push_back(b); }
     bool ReadPixels(std::vector<std::uint8_t>&, int&, int&) override { return false; }
 
-    std::map<std::uint32_t, std::vector<std::uint8_t>> textures; // live device textures
+    std::map<std::uint32_t, std::vector<std::uint32_t>> textures; // live device textures
     std::vector<qeldevice::SDrawBatch> batches;                   // pointers valid during the call only
     int created = 0, presents = 0;
 
@@ -131,7 +131,7 @@ TEST_F(RenderSystemTest, DeviceLossNeedsAReInitThatRemakesTextures)
     ASSERT_NE(texels, nullptr);
     texels[1] = 0xFF00FF00u;
     tex.UnlockRect(0);
-    EXPECT_EQ(mDevice.textures[tex.DeviceHandle()][4 + 1], 255); // texel 1, green byte
+    EXPECT_EQ(mDevice.textures[tex.DeviceHandle()][1], 0xFF00FF00u); // texel 1, green
     EXPECT_EQ(before.Pixels()[1], 0u);
     EXPECT_NE(before.DeviceHandle(), tex.DeviceHandle());
 
@@ -173,9 +173,8 @@ TEST_F(RenderSystemTest, LoadsTexturesFromPngAndFailsOnMissingOnes)
     EXPECT_EQ(tex.Pixels()[5], 0x80808080u);
     ASSERT_NE(tex.DeviceHandle(), 0u);
     const auto& uploaded = mDevice.textures[tex.DeviceHandle()];
-    ASSERT_EQ(uploaded.size(), 24u);
-    EXPECT_EQ(uploaded[4], 0); // green pixel as R, G, B, A
-    EXPECT_EQ(uploaded[5], 255);
+    ASSERT_EQ(uploaded.size(), 6u);
+    EXPECT_EQ(uploaded[1], 0xFF00FF00u); // the green pixel, as the render system keeps it
 
     // The same image again shares pixels and the device copy.
     qelcore::CTexture again;

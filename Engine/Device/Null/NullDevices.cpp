@@ -70,12 +70,12 @@ public:
     void SetViewProjection(const qelmath::Mat4<float>&, const qelmath::Mat4<float>&) override {}
     void Clear(std::uint32_t) override {}
     void Present() override {}
-    std::uint32_t CreateTexture(int width, int height, const std::uint8_t*) override
+    std::uint32_t CreateTexture(int width, int height, const std::uint32_t*) override
     {
         mTextures[++mNext] = {width, height};
         return mNext;
     }
-    void UpdateTexture(std::uint32_t, int, int, const std::uint8_t*) override {}
+    void UpdateTexture(std::uint32_t, int, int, const std::uint32_t*) override {}
     void DeleteTexture(std::uint32_t handle) override { mTextures.erase(handle); }
     void Draw(const SDrawBatch&) override {}
     bool ReadPixels(std::vector<std::uint8_t>&, int&, int&) override { return false; }

@@ -218,7 +218,7 @@ bool CGlRender::BuildPipeline()
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     STexture t;
-    mWhite = Upload(t, 1, 1, white);
+    mWhite = Upload(t, 1, 1, white, false);
     glDisable(GL_CULL_FACE); // the game's models come in either winding
     glDepthFunc(GL_LEQUAL);
     return true;
@@ -312,15 +312,19 @@ void CGlRender::Present()
     glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
 }
 
-GLuint CGlRender::Upload(STexture& t, int width, int height, const std::uint8_t* rgba)
+GLuint CGlRender::Upload(STexture& t, int width, int height, const void* pixels, bool argbWords)
 {
     if (!t.name) glGenTextures(1, &t.name);
     glBindTexture(GL_TEXTURE_2D, t.name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, argbWords ? 4 : 1);
+    // A packed 0xAARRGGBB word reads as B, G, R, A from its lowest bits up,
+    // whatever the byte order of the machine.
+    const GLenum format = argbWords ? GL_BGRA : GL_RGBA;
+    const GLenum type = argbWords ? GL_UNSIGNED_INT_8_8_8_8_REV : GL_UNSIGNED_BYTE;
     if (t.width == width && t.height == height) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, type, pixels);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, format, type, pixels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -331,20 +335,20 @@ GLuint CGlRender::Upload(STexture& t, int width, int height, const std::uint8_t*
     return t.name;
 }
 
-std::uint32_t CGlRender::CreateTexture(int width, int height, const std::uint8_t* rgba)
+std::uint32_t CGlRender::CreateTexture(int width, int height, const std::uint32_t* argb)
 {
     if (width <= 0 || height <= 0) return 0;
     STexture t;
-    if (Live() && rgba) Upload(t, width, height, rgba);
+    if (Live() && argb) Upload(t, width, height, argb, true);
     mTextures[++mNextTexture] = t;
     return mNextTexture;
 }
 
-void CGlRender::UpdateTexture(std::uint32_t handle, int width, int height, const std::uint8_t* rgba)
+void CGlRender::UpdateTexture(std::uint32_t handle, int width, int height, const std::uint32_t* argb)
 {
     auto it = mTextures.find(handle);
-    if (it == mTextures.end() || width <= 0 || height <= 0 || !rgba || !Live()) return;
-    Upload(it->second, width, height, rgba);
+    if (it == mTextures.end() || width <= 0 || height <= 0 || !argb || !Live()) return;
+    Upload(it->second, width, height, argb, true);
 }
 
 void CGlRender::DeleteTexture(std::uint32_t handle)
@@ -485,7 +489,7 @@ void CGlRender::DrawText(const qeldevice::STextDraw& text)
             t.name = it->second;
             t.width = t.height = CTextEngine::kPageSize;
         }
-        mPageTextures[static_cast<int>(i)] = Upload(t, CTextEngine::kPageSize, CTextEngine::kPageSize, p.rgba.data());
+        mPageTextures[static_cast<int>(i)] = Upload(t, CTextEngine::kPageSize, CTextEngine::kPageSize, p.rgba.data(), false);
         p.dirty = false;
     }
     const float W = static_cast<float>(mTargetW), H = static_cast<float>(mTargetH);

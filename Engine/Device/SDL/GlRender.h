@@ -29,8 +29,8 @@ public:
     void SetViewProjection(const qelmath::Mat4<float>& view, const qelmath::Mat4<float>& projection) override;
     void Clear(std::uint32_t argb) override;
     void Present() override;
-    std::uint32_t CreateTexture(int width, int height, const std::uint8_t* rgba) override;
-    void UpdateTexture(std::uint32_t handle, int width, int height, const std::uint8_t* rgba) override;
+    std::uint32_t CreateTexture(int width, int height, const std::uint32_t* argb) override;
+    void UpdateTexture(std::uint32_t handle, int width, int height, const std::uint32_t* argb) override;
     void DeleteTexture(std::uint32_t handle) override;
     void Draw(const qeldevice::SDrawBatch& batch) override;
     void SetViewports(const qelmath::Rect2<float>& field, const qelmath::Rect2<float>& interface2D) override;
@@ -58,7 +58,9 @@ private:
                 qeldevice::EBlend blend, float alphaRef, bool depthTest, bool depthWrite,
                 const qelmath::Mat4<float>* textureMatrix);
     void UseFieldClip();
-    GLuint Upload(STexture& t, int width, int height, const std::uint8_t* rgba);
+    // Either R, G, B, A bytes (the text pages) or 0xAARRGGBB words (the
+    // render system's textures).
+    GLuint Upload(STexture& t, int width, int height, const void* pixels, bool argbWords);
 
     CSdlWindow* mWindow = nullptr;
     unsigned mGeneration = 0;

@@ -113,8 +113,10 @@ public:
     virtual void SetViewProjection(const qelmath::Mat4<float>& view, const qelmath::Mat4<float>& projection) = 0;
     virtual void Clear(std::uint32_t argb) = 0;
     virtual void Present() = 0;
-    virtual std::uint32_t CreateTexture(int width, int height, const std::uint8_t* rgba) = 0;
-    virtual void UpdateTexture(std::uint32_t handle, int width, int height, const std::uint8_t* rgba) = 0;
+    // Texels are the render system's own: one 0xAARRGGBB word each, row by
+    // row from the top (no conversion on the way to the device).
+    virtual std::uint32_t CreateTexture(int width, int height, const std::uint32_t* argb) = 0;
+    virtual void UpdateTexture(std::uint32_t handle, int width, int height, const std::uint32_t* argb) = 0;
     virtual void DeleteTexture(std::uint32_t handle) = 0;
     virtual void Draw(const SDrawBatch& batch) = 0;
     // Where the frame goes in window pixels: the field (what the view and

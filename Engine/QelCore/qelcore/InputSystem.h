@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace qelcore {
@@ -66,11 +67,18 @@ private:
     bool Test(const SState& s, int mode) const;
     static void Apply(SState& s, bool down);
     static void EndFrame(SState& s);
-    static SState* Slot(SState* states, std::size_t count, int index);
+    // The key state of a code (0 = none, else out of range: null), noted as
+    // live so that Update visits it until it is idle again.
+    SState* KeySlot(bool virtualKey, int code);
+    SState& LiveState(std::uint16_t live) { return live >= 256 ? mVKeys[live - 256u] : mKeys[live]; }
 
     std::array<SState, 256> mKeys{};
     std::array<SState, 256> mVKeys{};
     std::array<SState, 4> mButtons{};
+    // The keys that are not idle (down, or changed during the last frames):
+    // scan codes as themselves, virtual keys as 256 + code. Update visits
+    // only these instead of every key.
+    std::vector<std::uint16_t> mLive;
     std::vector<qeldevice::SInputEvent> mPending;
     std::vector<wchar_t> mTyped;
     int mMouseX = 0, mMouseY = 0;

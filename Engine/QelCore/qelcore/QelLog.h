@@ -27,7 +27,8 @@ public:
     CDebugLog(const CDebugLog&) = delete;
     CDebugLog& operator=(const CDebugLog&) = delete;
 
-    // Opens (truncates) folder/fileName; an empty folder means the current one.
+    // Opens folder/fileName as a new file (an old one, or a link in its place,
+    // is removed first); an empty folder means the current one.
     bool Open(const std::wstring& folder, const std::wstring& fileName);
     void Close();
     bool IsOpen() const { return mFile != nullptr; }

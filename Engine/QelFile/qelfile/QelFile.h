@@ -3,6 +3,7 @@
 // order they were inserted (packs before folders). Names are written for
 // Windows: "\" or "/" separate folders, and case does not matter.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,16 +58,27 @@ private:
     struct SPack;
     struct SPath { std::string folder; unsigned kinds; };
     bool FindInPacks(const std::string& norm, unsigned kind, const SPack** pack, std::int64_t* index) const;
-    std::string FindLoose(const std::string& norm, unsigned kind) const;
+    // The real path of the first loose file of that name, or empty; with
+    // contents, the file is read into it as it is found.
+    std::string FindLoose(const std::string& norm, unsigned kind, std::vector<std::uint8_t>* contents = nullptr) const;
 
     std::string mBase;
     std::vector<std::unique_ptr<SPack>> mPacks;
     std::vector<SPath> mPaths;
 };
 
+// Sees every file a file system reads whole (ReadAll): its real path, or for
+// a file of a pack the pack's path, "|" and the entry's name. For tools that
+// account for what the game reads; an empty function stops it.
+void SetReadObserver(std::function<void(const std::string& source)> observer);
+
 // The file system engine loaders use; set by the game core (or a test).
 CFileSystem* GetFileSystem();
 void SetFileSystem(CFileSystem* fs);
+
+// Reads a regular file whole by its real (UTF-8) path. False, and out empty,
+// when it is missing, not a regular file or unreadable.
+bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& out);
 
 // Finds a real path for name, matching each component without regard to case
 // (an exact match wins). Empty when there is none. root may be empty (current folder).
