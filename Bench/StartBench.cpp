@@ -2,8 +2,8 @@
 // main menu, on the shipped data set and the null devices, beside the time
 // it takes only to read and parse the data files that start reads (each
 // XML document parsed, each model file parsed with its materials, each image
-// decoded, each sound and font read). The start should stay within 1.5
-// times the reading.
+// decoded, each sound read) or maps (fonts: mapped in the reading too). The
+// start should stay within 1.5 times the reading.
 //
 // The start runs WinMain's steps (folders, configuration, logs, application,
 // engine, screen controller, the main loop) with a clock that moves 1/60 s
@@ -42,7 +42,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -91,11 +91,12 @@ double SecondsSince(std::chrono::steady_clock::time_point begin)
 // One start up to the first frame that draws the main menu: the frames it
 // took (negative when the menu never came), and the seconds (the release
 // afterwards is not counted). With read, the data files the start read.
-int StartToFirstMenuFrame(const fs::path& user, double& seconds, std::set<std::string>* read = nullptr)
+int StartToFirstMenuFrame(const fs::path& user, double& seconds, std::map<std::string, bool>* read = nullptr)
 {
     const auto begin = std::chrono::steady_clock::now();
     seconds = 0.0;
-    if (read) qelfile::SetReadObserver([read](const std::string& source) { read->insert(source); });
+    if (read)
+        qelfile::SetReadObserver([read](const std::string& source, bool mapped) { (*read)[source] |= mapped; });
     double now = 100.0;
     qelcore::SetTimeSource([&now] { return now; });
     platform::SetCurrentFolder(Folders().install.wstring());
@@ -146,33 +147,34 @@ int StartToFirstMenuFrame(const fs::path& user, double& seconds, std::set<std::s
 
 // The data files a start reads, relative to the data set, by kind.
 struct SDataFiles {
-    std::vector<std::wstring> xml, models, images, other;
-    std::size_t Count() const { return xml.size() + models.size() + images.size() + other.size(); }
+    std::vector<std::wstring> xml, models, images, other, mapped;
+    std::size_t Count() const { return xml.size() + models.size() + images.size() + other.size() + mapped.size(); }
 };
 
 // What one start on the steady per-user folder reads (found once).
 const SDataFiles& StartFiles()
 {
     static const SDataFiles files = [] {
-        std::set<std::string> read;
+        std::map<std::string, bool> read; // file -> mapped
         double seconds = 0.0;
         StartToFirstMenuFrame(SteadyUserFolder(), seconds, &read);
         SDataFiles out;
         const fs::path root = Folders().install;
-        for (const std::string& source : read) {
+        for (const auto& [source, mapped] : read) {
             if (source.find('|') != std::string::npos) continue; // no packs in the data set
             const fs::path path(source);
             const std::wstring name = path.lexically_relative(root).wstring();
             if (name.empty() || name.rfind(L"..", 0) == 0) continue;
             const std::wstring ext = qelcore::FoldCase(path.extension().wstring());
-            if (ext == L".mtl") continue; // the model reader reads its materials itself
-            if (ext == L".xml") out.xml.push_back(name);
+            if (mapped) out.mapped.push_back(name);
+            else if (ext == L".mtl") continue; // the model reader reads its materials itself
+            else if (ext == L".xml") out.xml.push_back(name);
             else if (ext == L".qelm" || ext == L".qelt" || ext == L".qelp") out.models.push_back(name);
             else if (ext == L".tga" || ext == L".png" || ext == L".jpg") out.images.push_back(name);
             else out.other.push_back(name);
         }
         if (std::getenv("DUSK_BENCH_LIST")) // which files those are
-            for (const std::string& source : read) std::fprintf(stderr, "read %s\n", source.c_str());
+            for (const auto& [source, mapped] : read) std::fprintf(stderr, "%s %s\n", mapped ? "mapped" : "read", source.c_str());
         return out;
     }();
     return files;
@@ -198,6 +200,7 @@ std::size_t ReadAndParse(const SDataFiles& files)
         stbi_image_free(pixels);
     }
     for (const std::wstring& name : files.other) parsed += qelfile::ReadWholeFile(name, bytes) ? 1 : 0;
+    for (const std::wstring& name : files.mapped) parsed += qelfile::MapWholeFile(name) ? 1 : 0;
     return parsed;
 }
 

@@ -133,6 +133,10 @@ void CProgressTracker::Save()
 {
     if (!mStepped) return;
     const std::wstring path = UserFile();
+    // A new file rather than the old one cut to nothing (cutting makes some
+    // file systems write the old data out first); a missing or short file
+    // only means the installed step times serve.
+    if (!path.empty()) std::remove(qelcore::WideToUtf8(path).c_str());
     std::FILE* file = path.empty() ? nullptr : std::fopen(qelcore::WideToUtf8(path).c_str(), "wb");
     if (!file) {
         LOG_WARNING(L"can't open file %ls for save load progress", path.c_str());

@@ -50,7 +50,7 @@ HRESULT CRenderSetingsManager::LoadSetingsFromXml(const wchar_t* file, int)
         return kE_FAIL;
     }
     TiXmlDocument doc;
-    if (!qelxml::LoadDocument(doc, file) || !doc.RootElement()) {
+    if (!qelxml::LoadDocument(doc, file, qelfile::eFileXml) || !doc.RootElement()) {
         QEL_LOG_ERROR(L"render settings file %ls cannot be read", file);
         return kE_FAIL;
     }

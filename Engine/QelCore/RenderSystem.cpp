@@ -963,9 +963,11 @@ std::uint32_t CRenderSystem::DeviceFont(const std::wstring& fontName)
     const std::wstring key = FoldedName(file);
     auto it = mDeviceFonts.find(key);
     if (it != mDeviceFonts.end()) return it->second;
-    std::vector<std::uint8_t> bytes;
+    // Font files are large and the face reads them for as long as it lives:
+    // they are mapped rather than copied.
     std::uint32_t handle = 0;
-    if (qelfile::ReadWholeFile(file, bytes)) handle = mDevice->LoadFont(bytes);
+    if (std::shared_ptr<const qelfile::CFileView> view = qelfile::MapWholeFile(file))
+        handle = mDevice->LoadFont(qeldevice::SFileBytes{view->Data(), view->Size(), view});
     // Tried once: a face the device cannot use is not read again every frame.
     mDeviceFonts[key] = handle;
     return handle;

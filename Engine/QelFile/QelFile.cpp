@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,11 +24,18 @@ namespace qelfile {
 namespace {
 
 CFileSystem* g_FileSystem = nullptr;
-std::function<void(const std::string&)> g_ReadObserver;
+std::function<void(const std::string&, bool)> g_ReadObserver;
 
 // Case folding of UTF-8 names (through wide text, so that non-ASCII letters fold too).
 std::string FoldName(const std::string& s)
 {
+    // Names are nearly always ASCII, which folds byte by byte.
+    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(s);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        return out;
+    }
     return qelcore::WideToUtf8(qelcore::FoldCase(qelcore::Utf8ToWide(s)));
 }
 
@@ -372,13 +380,78 @@ bool CFileSystem::ReadAll(const std::wstring& name, std::vector<std::uint8_t>& o
         zip_int64_t got = out.empty() ? 0 : zip_fread(zf, out.data(), out.size());
         zip_fclose(zf);
         if (got < 0 || static_cast<size_t>(got) != out.size()) { out.clear(); return false; }
-        if (g_ReadObserver) g_ReadObserver(p->path + "|" + p->names[static_cast<size_t>(idx)]);
+        if (g_ReadObserver) g_ReadObserver(p->path + "|" + p->names[static_cast<size_t>(idx)], false);
         return true;
     }
     const std::string real = FindLoose(norm, kind, &out);
     if (real.empty()) return false;
-    if (g_ReadObserver) g_ReadObserver(real);
+    if (g_ReadObserver) g_ReadObserver(real, false);
     return true;
+}
+
+std::shared_ptr<const CFileView> CFileSystem::MapAll(const std::wstring& name, unsigned kind) const
+{
+    std::string norm = NormalizeName(name);
+    if (norm.empty() || !StaysInside(norm)) return nullptr;
+    const SPack* p = nullptr;
+    std::int64_t idx = 0;
+    if (FindInPacks(norm, kind, &p, &idx)) { // a file of a pack is read out
+        std::vector<std::uint8_t> bytes;
+        std::function<void(const std::string&, bool)> observer;
+        std::swap(observer, g_ReadObserver); // told once, below
+        const bool read = ReadAll(name, bytes, kind);
+        std::swap(observer, g_ReadObserver);
+        if (!read) return nullptr;
+        if (g_ReadObserver) g_ReadObserver(p->path + "|" + p->names[static_cast<size_t>(idx)], true);
+        return CFileView::Hold(std::move(bytes));
+    }
+    const std::string real = FindLoose(norm, kind);
+    if (real.empty()) return nullptr;
+    std::shared_ptr<const CFileView> view = CFileView::Map(real);
+    if (view && g_ReadObserver) g_ReadObserver(real, true);
+    return view;
+}
+
+std::shared_ptr<const CFileView> CFileView::Map(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    std::shared_ptr<CFileView> view;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (st.st_size == 0) {
+            view = std::shared_ptr<CFileView>(new CFileView());
+        } else {
+            void* m = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (m != MAP_FAILED) {
+                view = std::shared_ptr<CFileView>(new CFileView());
+                view->mMapping = m;
+                view->mData = static_cast<const std::uint8_t*>(m);
+                view->mSize = static_cast<size_t>(st.st_size);
+            }
+        }
+    }
+    ::close(fd); // the mapping stays without it
+    if (!view) {   // a file that cannot be mapped is read instead
+        std::vector<std::uint8_t> bytes;
+        if (!ReadRegularFile(path, bytes)) return nullptr;
+        return Hold(std::move(bytes));
+    }
+    return view;
+}
+
+std::shared_ptr<const CFileView> CFileView::Hold(std::vector<std::uint8_t> bytes)
+{
+    std::shared_ptr<CFileView> view(new CFileView());
+    view->mBytes = std::move(bytes);
+    view->mData = view->mBytes.data();
+    view->mSize = view->mBytes.size();
+    return view;
+}
+
+CFileView::~CFileView()
+{
+    if (mMapping) ::munmap(mMapping, mSize);
 }
 
 std::vector<std::wstring> CFileSystem::ListFiles(const std::wstring& folder, const std::wstring& pattern) const
@@ -413,10 +486,17 @@ std::vector<std::wstring> CFileSystem::ListFiles(const std::wstring& folder, con
     return out;
 }
 
-void SetReadObserver(std::function<void(const std::string&)> observer) { g_ReadObserver = std::move(observer); }
+void SetReadObserver(std::function<void(const std::string&, bool)> observer) { g_ReadObserver = std::move(observer); }
 
 CFileSystem* GetFileSystem() { return g_FileSystem; }
 void SetFileSystem(CFileSystem* f) { g_FileSystem = f; }
+
+std::shared_ptr<const CFileView> MapWholeFile(const std::wstring& name, unsigned kind)
+{
+    if (g_FileSystem) return g_FileSystem->MapAll(name, kind);
+    CFileSystem tmp;
+    return tmp.MapAll(name, kind);
+}
 
 bool ReadWholeFile(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind)
 {

@@ -10,10 +10,10 @@
 
 namespace qelxml {
 
-bool LoadDocument(TiXmlDocument& doc, const std::wstring& fileName)
+bool LoadDocument(TiXmlDocument& doc, const std::wstring& fileName, unsigned kind)
 {
     std::vector<std::uint8_t> bytes;
-    if (!qelfile::ReadWholeFile(fileName, bytes)) return false;
+    if (!qelfile::ReadWholeFile(fileName, bytes, kind)) return false;
     std::string text(bytes.begin(), bytes.end());
     doc.SetValue(qelcore::WideToUtf8(fileName).c_str());
     return ParseDocument(doc, text);

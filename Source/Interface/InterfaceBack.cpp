@@ -49,7 +49,7 @@ enum class EDoc { Missing, Broken, Ok };
 EDoc LoadCompanion(TiXmlDocument& doc, const std::wstring& name)
 {
     std::vector<std::uint8_t> bytes;
-    if (!qelfile::ReadWholeFile(name, bytes)) return EDoc::Missing;
+    if (!qelfile::ReadWholeFile(name, bytes, qelfile::eFileXml)) return EDoc::Missing;
     if (!qelxml::ParseDocument(doc, std::string(bytes.begin(), bytes.end()))) {
         LOG_WARNING(L"Scene companion %ls cannot be read; it is ignored.", name.c_str());
         return EDoc::Broken;

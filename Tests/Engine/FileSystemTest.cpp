@@ -57,13 +57,18 @@ TEST(FileSystem, ReadsTheFirstRegularFileAndReportsItsRealPath)
     qelfile::CFileSystem fs(dir.WPath());
     ASSERT_GE(fs.InsertPath(L"Data\\Models", qelfile::eFileModel), 0);
     std::vector<std::string> seen;
-    qelfile::SetReadObserver([&](const std::string& source) { seen.push_back(source); });
+    qelfile::SetReadObserver([&](const std::string& source, bool mapped) { seen.push_back(source + (mapped ? " mapped" : "")); });
     std::vector<std::uint8_t> bytes;
     EXPECT_TRUE(fs.ReadAll(L"BOX.qelm", bytes, qelfile::eFileModel));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "box");
     EXPECT_TRUE(fs.FileExist(L"box.QELM", qelfile::eFileModel));
+    std::shared_ptr<const qelfile::CFileView> view = fs.MapAll(L"box.qelm", qelfile::eFileModel);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(std::string(view->Data(), view->Data() + view->Size()), "box");
     qelfile::SetReadObserver({});
-    EXPECT_EQ(seen, std::vector<std::string>{(dir.Path() / "Data" / "Models" / "Box.qelm").string()});
+    const std::string real = (dir.Path() / "Data" / "Models" / "Box.qelm").string();
+    EXPECT_EQ(seen, (std::vector<std::string>{real, real + " mapped"}));
+    EXPECT_FALSE(fs.MapAll(L"none.qelm"));
 }
 
 TEST(FileSystem, SearchFoldersServeTheirKindsOnly)

@@ -471,7 +471,7 @@ void CGlRender::Draw(const qeldevice::SDrawBatch& b)
            b.depthTest, b.depthWrite, b.useTextureMatrix ? &b.textureMatrix : nullptr);
 }
 
-std::uint32_t CGlRender::LoadFont(const std::vector<std::uint8_t>& fileBytes) { return mText.AddFace(fileBytes); }
+std::uint32_t CGlRender::LoadFont(const qeldevice::SFileBytes& file) { return mText.AddFace(file); }
 
 void CGlRender::DrawText(const qeldevice::STextDraw& text)
 {

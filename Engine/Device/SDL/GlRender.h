@@ -34,7 +34,7 @@ public:
     void DeleteTexture(std::uint32_t handle) override;
     void Draw(const qeldevice::SDrawBatch& batch) override;
     void SetViewports(const qelmath::Rect2<float>& field, const qelmath::Rect2<float>& interface2D) override;
-    std::uint32_t LoadFont(const std::vector<std::uint8_t>& fileBytes) override;
+    std::uint32_t LoadFont(const qeldevice::SFileBytes& file) override;
     void DrawText(const qeldevice::STextDraw& text) override;
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
 

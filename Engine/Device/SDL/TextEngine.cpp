@@ -38,7 +38,10 @@ bool IsTranslationOnly(const qelmath::Mat4<float>& m)
 } // namespace
 
 struct CTextEngine::SFace {
-    std::vector<std::uint8_t> bytes; // FreeType reads the face from here for its whole life
+    // FreeType reads the face from the file's bytes for its whole life: the
+    // default face's own, or those of the file handed over (kept by owner).
+    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<const void> owner;
     FT_Face face = nullptr;
     ~SFace()
     {
@@ -60,13 +63,19 @@ CTextEngine::~CTextEngine()
     if (mLibrary) FT_Done_FreeType(static_cast<FT_Library>(mLibrary));
 }
 
-std::uint32_t CTextEngine::AddFace(const std::vector<std::uint8_t>& bytes)
+std::uint32_t CTextEngine::AddFace(std::vector<std::uint8_t> bytes)
 {
-    if (!mLibrary || bytes.empty()) return 0;
+    auto kept = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    return AddFace(qeldevice::SFileBytes{kept->data(), kept->size(), kept});
+}
+
+std::uint32_t CTextEngine::AddFace(const qeldevice::SFileBytes& file)
+{
+    if (!mLibrary || !file.data || file.size == 0 || file.size > 0x7FFFFFFFu) return 0;
     auto f = std::make_unique<SFace>();
-    f->bytes = bytes;
-    if (FT_New_Memory_Face(static_cast<FT_Library>(mLibrary), f->bytes.data(), static_cast<FT_Long>(f->bytes.size()),
-                           0, &f->face) != 0) {
+    f->owner = file.owner;
+    if (FT_New_Memory_Face(static_cast<FT_Library>(mLibrary), file.data, static_cast<FT_Long>(file.size), 0,
+                           &f->face) != 0) {
         f->face = nullptr;
         return 0;
     }

@@ -33,8 +33,10 @@ public:
     CTextEngine(const CTextEngine&) = delete;
     CTextEngine& operator=(const CTextEngine&) = delete;
 
-    // A face from a font file's bytes: a handle, 0 when FreeType cannot read it.
-    std::uint32_t AddFace(const std::vector<std::uint8_t>& bytes);
+    // A face from a font file's bytes: a handle, 0 when FreeType cannot read
+    // it. The face reads the bytes for its whole life (it keeps their owner).
+    std::uint32_t AddFace(const qeldevice::SFileBytes& file);
+    std::uint32_t AddFace(std::vector<std::uint8_t> bytes);
     // Lays out the text (an unknown handle uses the default face); false when
     // there is no face at all.
     bool Layout(const qeldevice::STextDraw& text, SQuads& out);

@@ -105,6 +105,14 @@ struct STextDraw {
     qelmath::Mat4<float> transform = qelmath::Mat4<float>::Identity();
 };
 
+// A file's bytes as the engine hands them over (a read-only mapping or a
+// copy): they stay valid for as long as owner, or a copy of it, lives.
+struct SFileBytes {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::shared_ptr<const void> owner;
+};
+
 class IRenderDevice {
 public:
     virtual ~IRenderDevice() = default;
@@ -125,7 +133,8 @@ public:
     virtual void SetViewports(const qelmath::Rect2<float>& field, const qelmath::Rect2<float>& interface2D) {}
     // A font from the bytes of its file (TrueType); a handle, 0 when the
     // device cannot use it (its text then falls back to the default face).
-    virtual std::uint32_t LoadFont(const std::vector<std::uint8_t>& fileBytes) { return 0; }
+    // A device that keeps the face keeps file.owner with it.
+    virtual std::uint32_t LoadFont(const SFileBytes& file) { return 0; }
     virtual void DrawText(const STextDraw& text) {}
     // Reads back the last presented frame as RGBA rows, top row first (screenshots).
     virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;

@@ -27,6 +27,27 @@ std::string NormalizeName(const std::wstring& name);
 // True when a normalized relative name stays inside its root (no "..", not absolute).
 bool StaysInside(const std::string& normalized);
 
+// A whole file held read-only in memory: a loose file is mapped (nothing is
+// copied; its pages come in as they are read), a file of a pack is read out.
+// Meant for large files kept for long (fonts).
+class CFileView {
+public:
+    static std::shared_ptr<const CFileView> Map(const std::string& path);
+    static std::shared_ptr<const CFileView> Hold(std::vector<std::uint8_t> bytes);
+    ~CFileView();
+    CFileView(const CFileView&) = delete;
+    CFileView& operator=(const CFileView&) = delete;
+    const std::uint8_t* Data() const { return mData; }
+    std::size_t Size() const { return mSize; }
+
+private:
+    CFileView() = default;
+    const std::uint8_t* mData = nullptr;
+    std::size_t mSize = 0;
+    void* mMapping = nullptr;          // when mapped
+    std::vector<std::uint8_t> mBytes;  // when read
+};
+
 class CFileSystem {
 public:
     // Resources are found relative to baseFolder (empty: the current folder at construction).
@@ -46,6 +67,8 @@ public:
 
     // Reads a whole file; false when not found.
     bool ReadAll(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind = eFileAny) const;
+    // The whole file as a view (see CFileView); null when not found.
+    std::shared_ptr<const CFileView> MapAll(const std::wstring& name, unsigned kind = eFileAny) const;
     // The real path of a loose file (not in a pack), or empty.
     std::string ResolveLoose(const std::wstring& name, unsigned kind = eFileAny) const;
     // Names of the files (not folders) in a folder of the base folder or of the
@@ -67,10 +90,11 @@ private:
     std::vector<SPath> mPaths;
 };
 
-// Sees every file a file system reads whole (ReadAll): its real path, or for
-// a file of a pack the pack's path, "|" and the entry's name. For tools that
-// account for what the game reads; an empty function stops it.
-void SetReadObserver(std::function<void(const std::string& source)> observer);
+// Sees every file a file system reads whole (ReadAll) or maps (MapAll): its
+// real path, or for a file of a pack the pack's path, "|" and the entry's
+// name, and whether it was mapped. For tools that account for what the game
+// reads; an empty function stops it.
+void SetReadObserver(std::function<void(const std::string& source, bool mapped)> observer);
 
 // The file system engine loaders use; set by the game core (or a test).
 CFileSystem* GetFileSystem();
@@ -105,6 +129,9 @@ private:
     size_t mPos = 0;
     bool mOpen = false;
 };
+
+// The whole file through the current file system as a view; null when not found.
+std::shared_ptr<const CFileView> MapWholeFile(const std::wstring& name, unsigned kind = eFileAny);
 
 // Reads a whole file through the current file system; false when not found.
 bool ReadWholeFile(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind = eFileAny);

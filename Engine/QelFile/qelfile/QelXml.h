@@ -3,6 +3,8 @@
 // element and attribute names match without regard to case, values are read
 // only when their attribute exists (a missing one keeps the caller's default),
 // and numbers are read in the C locale whatever the process locale is.
+#include "qelfile/QelFile.h"
+
 #include <tinyxml.h>
 
 #include <cstdint>
@@ -13,7 +15,7 @@ namespace qelxml {
 // Loads a document by its game name through the current file system (packs
 // and folders, "\" and case as the data writes them). False when missing or malformed;
 // the caller logs with the name it gave.
-bool LoadDocument(TiXmlDocument& doc, const std::wstring& fileName);
+bool LoadDocument(TiXmlDocument& doc, const std::wstring& fileName, unsigned kind = qelfile::eFileAny);
 // Parses UTF-8 text held in memory.
 bool ParseDocument(TiXmlDocument& doc, const std::string& text);
 
