@@ -28,6 +28,7 @@
 #include "qelcore/QelLog.h"
 #include "qelcore/QelString.h"
 #include "qelcore/QelTimer.h"
+#include "qelcore/RenderSystem.h"
 #include "qelfile/QelFile.h"
 #include "qelfile/QelXml.h"
 #include "qelsound/QelSound.h"
@@ -111,6 +112,7 @@ int StartToFirstMenuFrame(const fs::path& user, double& seconds, std::map<std::s
     qelvideo::InitDebugSystemVideo(g_UserFolder.c_str(), L"videolog.html");
 
     int frames = 0, menuTurns = 0;
+    qelcore::CRenderSystem::SetFrameJournalDefault(false); // as WinMain does
     {
         CGameApp app(qeldevice::CreateNullDevices());
         g_FramePacer.Stop(); // frames follow one another at once
@@ -133,6 +135,7 @@ int StartToFirstMenuFrame(const fs::path& user, double& seconds, std::map<std::s
         }
     }
     qelfile::SetReadObserver({});
+    qelcore::CRenderSystem::SetFrameJournalDefault(true);
     qelvideo::CloseDebugSystemVideo();
     qelsound::CloseDebugSystemSound();
     qelcore::CloseDebugSystem();
@@ -181,8 +184,9 @@ const SDataFiles& StartFiles()
 }
 
 // Reads and parses every listed file once through the game's file system;
-// the number of files that parsed.
-std::size_t ReadAndParse(const SDataFiles& files)
+// the number of files that parsed. Kept out of line so that a profile of the
+// benchmark tells it apart from the starts.
+[[gnu::noinline]] std::size_t ReadAndParse(const SDataFiles& files)
 {
     std::size_t parsed = 0;
     for (const std::wstring& name : files.xml) {

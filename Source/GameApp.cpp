@@ -841,6 +841,9 @@ int WinMain()
 
     GameSrand(static_cast<unsigned>(std::time(nullptr)));
 
+    // The journal of draws is for the tests; the game does not keep it.
+    const bool journal = qelcore::CRenderSystem::FrameJournalDefault();
+    qelcore::CRenderSystem::SetFrameJournalDefault(false);
     g_GameApp = new CGameApp();
     LOG_INFO(L"New App. OK.");
     if (g_GameApp->Init(L"game.ini")) {
@@ -857,6 +860,7 @@ int WinMain()
     }
     delete g_GameApp;
     g_GameApp = nullptr;
+    qelcore::CRenderSystem::SetFrameJournalDefault(journal);
     LOG_INFO(L"WinApp. OK.");
 
     platform::RestoreDesktopMode(g_DesktopWidth, g_DesktopHeight);

@@ -133,23 +133,16 @@ void CProgressTracker::Save()
 {
     if (!mStepped) return;
     const std::wstring path = UserFile();
-    // A new file rather than the old one cut to nothing (cutting makes some
-    // file systems write the old data out first); a missing or short file
-    // only means the installed step times serve.
-    if (!path.empty()) std::remove(qelcore::WideToUtf8(path).c_str());
-    std::FILE* file = path.empty() ? nullptr : std::fopen(qelcore::WideToUtf8(path).c_str(), "wb");
-    if (!file) {
+    // Written over the last run's times (a file cut short or mixed by a crash
+    // only means the installed step times serve, or the bar moves less evenly).
+    const std::vector<std::uint8_t> bytes = EncodeProgressTimes(mRecorded);
+    const std::ptrdiff_t written = path.empty() ? -1 : platform::WriteFileInPlace(path, bytes.data(), bytes.size());
+    if (written < 0) {
         LOG_WARNING(L"can't open file %ls for save load progress", path.c_str());
         return;
     }
-    const std::vector<std::uint8_t> bytes = EncodeProgressTimes(mRecorded);
-    for (std::size_t i = 0; i < mRecorded.size(); ++i) {
-        if (std::fwrite(bytes.data() + 4 * i, 1, 4, file) != 4) {
-            LOG_WARNING(L"write load progress file error (at %i)", static_cast<int>(i));
-            break;
-        }
-    }
-    std::fclose(file);
+    if (static_cast<std::size_t>(written) != bytes.size())
+        LOG_WARNING(L"write load progress file error (at %i)", static_cast<int>(written / 4));
 }
 
 // --- a turned display ----------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include <pthread.h>
 #include <sched.h>
 #include <system_error>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +116,24 @@ bool WriteFileAtomic(const std::wstring& path, const void* data, std::size_t siz
     }
     if (!ok) fs::remove(temp, ec);
     return ok;
+}
+
+std::ptrdiff_t WriteFileInPlace(const std::wstring& path, const void* data, std::size_t size)
+{
+    // Neither cut to nothing nor replaced: both make some file systems
+    // write the old data out first, which costs more than the write.
+    const int fd = ::open(ToPath(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, static_cast<const char*>(data) + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (done == size && ::ftruncate(fd, static_cast<off_t>(size)) != 0) done = 0;
+    ::close(fd);
+    return static_cast<std::ptrdiff_t>(done);
 }
 
 bool TouchFile(const std::wstring& path)

@@ -366,7 +366,25 @@ std::wstring WithExtension(const std::wstring& fileName, const wchar_t* defaultE
 
 std::wstring FoldedModelName(const std::wstring& fileName, const wchar_t* defaultExtension)
 {
-    return FoldCase(Utf8ToWide(qelfile::NormalizeName(WithExtension(fileName, defaultExtension))));
+    // The file system's normal form ("/" between folders, no empty or "."
+    // folders), folded, built in one pass: the cache asks for it on every
+    // model a scene or window names.
+    const std::wstring name = WithExtension(fileName, defaultExtension);
+    std::wstring out;
+    out.reserve(name.size() + 1);
+    if (!name.empty() && (name[0] == L'/' || name[0] == L'\\')) out.push_back(L'/');
+    std::size_t i = 0;
+    while (i < name.size()) {
+        std::size_t j = name.find_first_of(L"\\/", i);
+        if (j == std::wstring::npos) j = name.size();
+        const std::size_t len = j - i;
+        if (len > 0 && !(len == 1 && name[i] == L'.')) {
+            if (!out.empty() && out.back() != L'/') out.push_back(L'/');
+            for (std::size_t k = i; k < j; ++k) out.push_back(FoldCase(name[k]));
+        }
+        i = j + 1;
+    }
+    return out;
 }
 
 std::shared_ptr<const SModelFile> ReadModelFile(const std::wstring& fileName, const wchar_t* defaultExtension)

@@ -9,6 +9,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cstring>
 
 namespace qelcore {
@@ -58,6 +59,8 @@ bool FileExists(const wchar_t* name)
     qelfile::CFileSystem plain;
     return plain.FileExist(name);
 }
+
+bool g_JournalDefault = true; // for render systems made from now on
 
 std::wstring FileStem(const std::wstring& file)
 {
@@ -160,6 +163,7 @@ CRenderSystem* GetActiveRenderSystem()
 
 CRenderSystem::CRenderSystem() : mModels(std::make_unique<model::CModelFileCache>())
 {
+    mJournalOn = g_JournalDefault;
     for (int slot : {int(eTransformView), int(eTransformProjection), int(eTransformTexture0), int(eTransformTexture1),
                      int(eTransformWorld)})
         mTransforms[slot] = M4::Identity();
@@ -378,7 +382,19 @@ HRESULT CRenderSystem::End()
 
 void CRenderSystem::Record(const SDrawRecord& r)
 {
-    if (mJournal.size() < kMaxJournal) mJournal.push_back(r);
+    if (mJournalOn && mJournal.size() < kMaxJournal) mJournal.push_back(r);
+}
+
+void CRenderSystem::SetFrameJournalDefault(bool on) { g_JournalDefault = on; }
+bool CRenderSystem::FrameJournalDefault() { return g_JournalDefault; }
+
+void CRenderSystem::SetFrameJournal(bool on)
+{
+    mJournalOn = on;
+    if (!on) {
+        mJournal.clear();
+        mLastJournal.clear();
+    }
 }
 
 void CRenderSystem::ApplyViewProjection()
@@ -738,16 +754,18 @@ HRESULT CRenderSystem::DrawMeshImpl(const CMesh& mesh, const M4& world, float al
 {
     if (mesh.Empty()) return kE_FAIL;
     SDrawRecord rec;
-    rec.kind = SDrawRecord::Mesh;
-    rec.name = mesh.GetNameModel();
-    rec.alpha = alpha;
-    rec.position = Translation(world);
-    rec.interface2D = interface2D;
-    rec.overlay = overlay;
-    const CSubMesh* first = mesh.GetSubMesh(0);
-    rec.renderSeting = setingOverride >= 0 ? setingOverride : first->GetRenderSeting();
-    const CTexture* firstTexture = textureOverride ? textureOverride : &first->Texture(0);
-    if (!firstTexture->Empty()) rec.texture = firstTexture->GetName();
+    if (mJournalOn) {
+        rec.kind = SDrawRecord::Mesh;
+        rec.name = mesh.GetNameModel();
+        rec.alpha = alpha;
+        rec.position = Translation(world);
+        rec.interface2D = interface2D;
+        rec.overlay = overlay;
+        const CSubMesh* first = mesh.GetSubMesh(0);
+        rec.renderSeting = setingOverride >= 0 ? setingOverride : first->GetRenderSeting();
+        const CTexture* firstTexture = textureOverride ? textureOverride : &first->Texture(0);
+        if (!firstTexture->Empty()) rec.texture = firstTexture->GetName();
+    }
 
     const float cut = mesh.GetBox().min.x + fraction * (mesh.GetBox().max.x - mesh.GetBox().min.x);
     std::vector<qeldevice::SDeviceVertex> clipped;
@@ -784,7 +802,7 @@ HRESULT CRenderSystem::DrawMeshImpl(const CMesh& mesh, const M4& world, float al
         }
         SubmitBatch(batch, setingOverride >= 0 ? setingOverride : part->GetRenderSeting(), overlay);
     }
-    Record(rec);
+    if (mJournalOn) Record(rec);
     return kS_OK;
 }
 
@@ -867,6 +885,7 @@ HRESULT CRenderSystem::DrawVertices(int type, int primitiveCount, const std::uin
     batch.texture = TextureHandle(mBound[0]);
     SubmitBatch(batch, mBoundSeting, false);
 
+    if (!mJournalOn) return kS_OK;
     SDrawRecord rec;
     rec.kind = SDrawRecord::Primitive;
     rec.position = Translation(batch.world);
@@ -977,18 +996,20 @@ HRESULT CRenderSystem::DrawTextW(const CFont& font, const qelmath::Rect2<float>&
                                  DWORD format, DWORD color, int, DWORD, int)
 {
     if (!text) return kE_FAIL;
-    SDrawRecord rec;
-    rec.kind = SDrawRecord::Text;
-    rec.name = font.GetFontName();
-    rec.text = text;
-    rec.rect = rect;
-    rec.alpha = static_cast<float>((color >> 24) & 0xFFu) / 255.0f;
-    rec.position = Translation(GetTransform(eTransformWorld));
-    rec.interface2D = true;
-    rec.renderSeting = font.GetRenderSeting();
-    Record(rec);
+    if (mJournalOn) {
+        SDrawRecord rec;
+        rec.kind = SDrawRecord::Text;
+        rec.name = font.GetFontName();
+        rec.text = text;
+        rec.rect = rect;
+        rec.alpha = static_cast<float>((color >> 24) & 0xFFu) / 255.0f;
+        rec.position = Translation(GetTransform(eTransformWorld));
+        rec.interface2D = true;
+        rec.renderSeting = font.GetRenderSeting();
+        Record(rec);
+    }
 
-    if (!mDevice || rec.text.empty() || (color >> 24) == 0) return kS_OK;
+    if (!mDevice || !*text || (color >> 24) == 0) return kS_OK;
     qeldevice::STextDraw t;
     t.font = DeviceFont(font.GetFontName());
     // Font sizes are interface units: the face grows with the interface.
@@ -996,8 +1017,8 @@ HRESULT CRenderSystem::DrawTextW(const CFont& font, const qelmath::Rect2<float>&
     const float scale = vp.height > 0.0f ? vp.height / 768.0f : 1.0f;
     t.pixelHeight = std::max(1, static_cast<int>(static_cast<float>(font.GetHeight()) * font.GetScaleY() * scale + 0.5f));
     t.bold = font.GetBold();
-    t.text = rec.text.c_str();
-    t.length = rec.text.size();
+    t.text = text;
+    t.length = std::wcslen(text);
     t.rect = rect;
     t.argb = color;
     t.hAlign = (format & eTextCenter) ? qeldevice::STextDraw::HCenter
@@ -1035,6 +1056,7 @@ HRESULT CRenderSystem::DrawTexturedQuad(const CTexture* texture, const M4& world
     batch.texture = TextureHandle(texture);
     SubmitBatch(batch, -1, false);
 
+    if (!mJournalOn) return kS_OK;
     SDrawRecord rec;
     rec.kind = SDrawRecord::Primitive;
     rec.name = name;

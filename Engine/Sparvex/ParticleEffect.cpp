@@ -517,6 +517,7 @@ long CParticleEffect::Render()
     }
     rs->BindTexture(0, nullptr);
 
+    if (!rs->FrameJournalOn()) return 0;
     qelcore::SDrawRecord r;
     r.kind = qelcore::SDrawRecord::Primitive;
     r.name = mFile;

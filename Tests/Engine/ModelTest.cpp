@@ -338,3 +338,20 @@ TEST_F(ModelTest, PointModelsGiveTheObjectsPoints)
 }
 
 } // namespace
+
+TEST(ModelFileCache, OneKeyForEverySpellingOfAFile)
+{
+    // The cache's key is the file system's normal form, folded, with the
+    // default extension when the name has none.
+    struct { const wchar_t* name; const wchar_t* key; } cases[] = {
+        {L"Data\\Models\\Box", L"data/models/box.qelm"},
+        {L"data/MODELS//box.QELM", L"data/models/box.qelm"},
+        {L".\\Data\\.\\Models\\Box.qelt", L"data/models/box.qelt"},
+        {L"Data.d\\Box", L"data.d/box.qelm"}, // a dot in a folder is no extension
+        {L"/Abs\\\\Path\\", L"/abs/path/.qelm"},
+        {L"\u00C9T\u00C9\\\u0416", L"\u00E9t\u00E9/\u0436.qelm"},
+        {L"", L".qelm"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qelcore::model::FoldedModelName(c.name, L".qelm"), c.key) << qelcore::WideToUtf8(c.name);
+}

@@ -311,6 +311,24 @@ TEST_F(RenderSystemTest, PrimitivesAndTextGoToTheJournal)
     EXPECT_EQ(j[2].name, L"Font_title");
     EXPECT_EQ(j[2].text, L"Hello");
     EXPECT_FLOAT_EQ(j[2].rect.width, 100.0f);
+
+    // Without the journal (as the game runs) the same draws still reach the
+    // device and nothing is recorded; new render systems take the default.
+    mRender.SetFrameJournal(false);
+    EXPECT_TRUE(mRender.LastFrameJournal().empty());
+    mDevice.batches.clear();
+    ASSERT_GE(mRender.Begin(), 0);
+    ASSERT_GE(mRender.DrawPrimitiveUP(qelcore::ePrimTriangleStrip, 2, quad, 20), 0);
+    ASSERT_GE(mRender.DrawTextW(font, qelmath::Rect2<float>(10, 20, 110, 40), L"Hello", 0, 0xFFFFFFFFu, 2,
+                                0xFFFFFFFFu, 5),
+              0);
+    ASSERT_GE(mRender.End(), 0);
+    EXPECT_EQ(mDevice.batches.size(), 1u);
+    EXPECT_TRUE(mRender.LastFrameJournal().empty());
+    qelcore::CRenderSystem::SetFrameJournalDefault(false);
+    EXPECT_FALSE(qelcore::CRenderSystem().FrameJournalOn());
+    qelcore::CRenderSystem::SetFrameJournalDefault(true);
+    EXPECT_TRUE(qelcore::CRenderSystem().FrameJournalOn());
 }
 
 TEST_F(RenderSystemTest, InterfaceViewportKeepsFourByThree)

@@ -69,6 +69,16 @@ TEST_F(ScreenProgress, TheFirstStartFollowsTheCurveAndTheNextOneItsTimes)
     EXPECT_TRUE(qelcore::JournalContains(L"more load progress points detected!", qelcore::ELogLevel::Info));
     second.Save();
     EXPECT_EQ(ReadTimes(CProgressTracker::UserFile()).size(), 6u);
+
+    // A start with fewer steps leaves only its own times (the file is
+    // written over, not appended to).
+    CProgressTracker third;
+    third.Load();
+    StepsAt(third, {0.0, 0.25});
+    third.Save();
+    const std::vector<float> shorter = ReadTimes(CProgressTracker::UserFile());
+    ASSERT_EQ(shorter.size(), 2u);
+    EXPECT_NEAR(shorter[1], 0.25f, 1e-4f);
 }
 
 TEST_F(ScreenProgress, StepsCloserThanTenMillisecondsDrawNothing)

@@ -28,6 +28,12 @@ bool ReadFileBytes(const std::wstring& path, std::vector<std::uint8_t>& out);
 // the old file stays whole until the new one is complete. False (and the old
 // file untouched) when any step fails.
 bool WriteFileAtomic(const std::wstring& path, const void* data, std::size_t size);
+// Writes data over the file's bytes from its start and cuts the file to
+// that size, creating it when missing; nothing is flushed to the disk. For
+// small files rewritten on every run that may be lost (a crash can leave a
+// mix of the old and new bytes). The count of bytes written (size when all
+// went well), -1 when the file cannot be opened.
+std::ptrdiff_t WriteFileInPlace(const std::wstring& path, const void* data, std::size_t size);
 // Creates an empty file when none is there (an open for appending); false
 // when the file cannot be opened.
 bool TouchFile(const std::wstring& path);

@@ -248,6 +248,12 @@ public:
     // The journal of the frame being drawn (cleared at Begin) and of the last
     // presented one. At most kMaxJournal records are kept per frame.
     static constexpr std::size_t kMaxJournal = 65536;
+    // The journal of draws is kept unless it is turned off (the game turns
+    // it off; tests read it). New render systems take the default.
+    static void SetFrameJournalDefault(bool on);
+    static bool FrameJournalDefault();
+    void SetFrameJournal(bool on);
+    bool FrameJournalOn() const { return mJournalOn; }
     const std::vector<SDrawRecord>& FrameJournal() const { return mJournal; }
     const std::vector<SDrawRecord>& LastFrameJournal() const { return mLastJournal; }
     void Record(const SDrawRecord& r);
@@ -307,6 +313,7 @@ private:
     // kept for the device's life, as the device keeps its faces.
     std::map<std::wstring, std::uint32_t> mDeviceFonts;
     std::vector<SDrawRecord> mJournal, mLastJournal;
+    bool mJournalOn = true;
     int mFrames = 0;
     std::wstring mSaveFolder;
 
