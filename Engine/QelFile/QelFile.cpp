@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
@@ -59,7 +60,7 @@ std::string JoinName(const std::string& folder, const std::string& name)
 {
     if (folder.empty()) return name;
     if (name.empty()) return folder;
-    return folder + "/" + name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 // What a path names, by one stat: 0 nothing, 1 a regular file, 2 something else (a folder).
@@ -117,14 +118,15 @@ std::string NormalizeName(const std::wstring& name)
     while (i <= s.size()) {
         size_t j = s.find('/', i);
         if (j == std::string::npos) j = s.size();
-        std::string comp = s.substr(i, j - i);
+        const std::string_view comp = std::string_view(s).substr(i, j - i);
         if (!comp.empty() && comp != ".") {
             if (!out.empty()) out.push_back('/');
             out += comp;
         }
         i = j + 1;
     }
-    return absolute ? "/" + out : out;
+    if (absolute) out.insert(out.begin(), '/');
+    return out;
 }
 
 bool StaysInside(const std::string& norm)
@@ -137,7 +139,7 @@ bool StaysInside(const std::string& norm)
     while (i <= norm.size()) {
         size_t j = norm.find('/', i);
         if (j == std::string::npos) j = norm.size();
-        std::string comp = norm.substr(i, j - i);
+        const std::string_view comp = std::string_view(norm).substr(i, j - i);
         if (comp == "..") {
             if (--depth < 0) return false;
         } else if (!comp.empty()) {
@@ -158,14 +160,13 @@ struct SListing {
     std::map<std::string, std::string> byFolded; // folded name -> first real name in sorted order
 };
 
-const SListing* FolderListing(const fs::path& folder)
+const SListing* FolderListing(const std::string& folder)
 {
     static std::map<std::string, SListing> cache;
     std::error_code ec;
     const fs::file_time_type stamp = fs::last_write_time(folder, ec);
     if (ec) return nullptr;
-    const std::string key = folder.string();
-    auto it = cache.find(key);
+    auto it = cache.find(folder);
     if (it != cache.end() && it->second.stamp == stamp) return &it->second;
     SListing listing;
     listing.stamp = stamp;
@@ -174,45 +175,47 @@ const SListing* FolderListing(const fs::path& folder)
     std::sort(names.begin(), names.end()); // same answer on every run
     for (const std::string& n : names) listing.byFolded.emplace(FoldName(n), n);
     if (cache.size() > 4096) cache.clear();
-    return &(cache[key] = std::move(listing));
+    return &(cache[folder] = std::move(listing));
 }
 
 } // namespace
 
 namespace {
 
-// The component by component walk of FindPathNoCase (an exact component wins).
-std::string WalkNoCase(fs::path cur, const std::string& relative)
+// The component by component walk of FindPathNoCase (an exact component
+// wins). Paths are joined as strings: the names are normalised already.
+std::string WalkNoCase(std::string cur, const std::string& relative)
 {
-    std::error_code ec;
     size_t i = 0;
     while (i <= relative.size()) {
         size_t j = relative.find('/', i);
         if (j == std::string::npos) j = relative.size();
-        std::string comp = relative.substr(i, j - i);
+        const std::string comp = relative.substr(i, j - i);
         i = j + 1;
         if (comp.empty()) continue;
-        fs::path exact = cur / comp;
-        if (fs::exists(exact, ec)) { cur = exact; continue; }
+        std::string exact = JoinName(cur, comp);
+        if (PathKind(exact) != 0) {
+            cur = std::move(exact);
+            continue;
+        }
         const SListing* listing = FolderListing(cur);
         if (!listing) return {};
         auto match = listing->byFolded.find(FoldName(comp));
         if (match == listing->byFolded.end()) return {};
-        cur = cur / match->second;
+        cur = JoinName(cur, match->second);
     }
-    return cur.string();
+    return cur;
 }
 
 } // namespace
 
 std::string FindPathNoCase(const std::string& root, const std::string& relative)
 {
-    fs::path cur = root.empty() ? fs::path(".") : fs::path(root);
-    std::error_code ec;
-    if (relative.empty()) return fs::exists(cur, ec) ? cur.string() : std::string();
+    const std::string cur = root.empty() ? std::string(".") : root;
+    if (relative.empty()) return PathKind(cur) != 0 ? cur : std::string();
     // The usual case: the name is spelled as on disk. An exact match of every
     // component is what the walk would find too.
-    const std::string whole = (cur / relative).string();
+    const std::string whole = JoinName(cur, relative);
     if (PathKind(whole) != 0) return whole;
     return WalkNoCase(cur, relative);
 }
@@ -328,7 +331,7 @@ std::string CFileSystem::FindLoose(const std::string& norm, unsigned kind, std::
     auto tryAt = [&](const std::string& relative) -> std::string {
         const std::string exact = JoinName(mBase, relative);
         if (contents ? ReadRegularFile(exact, *contents) : PathKind(exact) == 1) return exact;
-        std::string real = WalkNoCase(fs::path(mBase), relative);
+        std::string real = WalkNoCase(mBase, relative);
         if (real.empty() || real == exact) return {};
         return (contents ? ReadRegularFile(real, *contents) : PathKind(real) == 1) ? real : std::string();
     };
