@@ -78,8 +78,8 @@ void CInputSystem::Update()
     }
     mPending.clear();
 
-    // Every key not in the live list is idle: up, not up or down during the
-    // frame, and nothing to carry into the next one.
+    // A key leaves the live list once it is idle: up, neither pressed nor
+    // released this frame, and with nothing to carry into the next one.
     for (std::uint16_t live : mLive) EndFrame(LiveState(live));
     mLive.erase(std::remove_if(mLive.begin(), mLive.end(),
                                [this](std::uint16_t live) {

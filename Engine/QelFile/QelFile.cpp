@@ -178,10 +178,6 @@ const SListing* FolderListing(const std::string& folder)
     return &(cache[folder] = std::move(listing));
 }
 
-} // namespace
-
-namespace {
-
 // The component by component walk of FindPathNoCase (an exact component
 // wins). Paths are joined as strings: the names are normalised already.
 std::string WalkNoCase(std::string cur, const std::string& relative)
