@@ -122,7 +122,7 @@ std::ptrdiff_t WriteFileInPlace(const std::wstring& path, const void* data, std:
 {
     // Neither cut to nothing nor replaced: both make some file systems
     // write the old data out first, which costs more than the write.
-    const int fd = ::open(ToPath(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(ToPath(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666); // as fopen: the umask decides
     if (fd < 0) return -1;
     std::size_t done = 0;
     while (done < size) {
