@@ -362,6 +362,25 @@ std::string CFileSystem::ResolveLoose(const std::wstring& name, unsigned kind) c
     return FindLoose(norm, kind);
 }
 
+bool CFileSystem::ReadPackEntry(const SPack& pack, std::int64_t index, std::vector<std::uint8_t>& out, bool mapped)
+{
+    out.clear();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(pack.zip, static_cast<zip_uint64_t>(index), 0, &st) != 0) return false;
+    zip_file_t* zf = zip_fopen_index(pack.zip, static_cast<zip_uint64_t>(index), 0);
+    if (!zf) return false;
+    out.resize(static_cast<size_t>(st.size));
+    zip_int64_t got = out.empty() ? 0 : zip_fread(zf, out.data(), out.size());
+    zip_fclose(zf);
+    if (got < 0 || static_cast<size_t>(got) != out.size()) {
+        out.clear();
+        return false;
+    }
+    if (g_ReadObserver) g_ReadObserver(pack.path + "|" + pack.names[static_cast<size_t>(index)], mapped);
+    return true;
+}
+
 bool CFileSystem::ReadAll(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind) const
 {
     out.clear();
@@ -369,19 +388,7 @@ bool CFileSystem::ReadAll(const std::wstring& name, std::vector<std::uint8_t>& o
     if (norm.empty() || !StaysInside(norm)) return false;
     const SPack* p = nullptr;
     std::int64_t idx = 0;
-    if (FindInPacks(norm, kind, &p, &idx)) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(p->zip, static_cast<zip_uint64_t>(idx), 0, &st) != 0) return false;
-        zip_file_t* zf = zip_fopen_index(p->zip, static_cast<zip_uint64_t>(idx), 0);
-        if (!zf) return false;
-        out.resize(static_cast<size_t>(st.size));
-        zip_int64_t got = out.empty() ? 0 : zip_fread(zf, out.data(), out.size());
-        zip_fclose(zf);
-        if (got < 0 || static_cast<size_t>(got) != out.size()) { out.clear(); return false; }
-        if (g_ReadObserver) g_ReadObserver(p->path + "|" + p->names[static_cast<size_t>(idx)], false);
-        return true;
-    }
+    if (FindInPacks(norm, kind, &p, &idx)) return ReadPackEntry(*p, idx, out, false);
     const std::string real = FindLoose(norm, kind, &out);
     if (real.empty()) return false;
     if (g_ReadObserver) g_ReadObserver(real, false);
@@ -396,12 +403,7 @@ std::shared_ptr<const CFileView> CFileSystem::MapAll(const std::wstring& name, u
     std::int64_t idx = 0;
     if (FindInPacks(norm, kind, &p, &idx)) { // a file of a pack is read out
         std::vector<std::uint8_t> bytes;
-        std::function<void(const std::string&, bool)> observer;
-        std::swap(observer, g_ReadObserver); // told once, below
-        const bool read = ReadAll(name, bytes, kind);
-        std::swap(observer, g_ReadObserver);
-        if (!read) return nullptr;
-        if (g_ReadObserver) g_ReadObserver(p->path + "|" + p->names[static_cast<size_t>(idx)], true);
+        if (!ReadPackEntry(*p, idx, bytes, true)) return nullptr;
         return CFileView::Hold(std::move(bytes));
     }
     const std::string real = FindLoose(norm, kind);

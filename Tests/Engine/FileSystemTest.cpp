@@ -96,6 +96,15 @@ TEST(FileSystem, PacksAreSearchedBeforeFoldersInInsertionOrder)
     EXPECT_EQ(ReadText(fs, L"Data\\a.txt"), "first");
     EXPECT_EQ(ReadText(fs, L"DATA\\ONLY\\B.TXT"), "b");
     EXPECT_EQ(ReadText(fs, L"c.txt"), "c");
+    // A file of a pack is held read out, and reported once as mapped.
+    std::vector<std::string> seen;
+    qelfile::SetReadObserver([&](const std::string& source, bool mapped) { seen.push_back(source + (mapped ? " mapped" : "")); });
+    std::shared_ptr<const qelfile::CFileView> view = fs.MapAll(L"Data\\a.txt");
+    qelfile::SetReadObserver({});
+    ASSERT_TRUE(view);
+    EXPECT_EQ(std::string(view->Data(), view->Data() + view->Size()), "first");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("first.zip|Data/a.txt mapped"), std::string::npos) << seen[0];
 
     qelfile::SetFileSystem(&fs);
     qelfile::CFile f;

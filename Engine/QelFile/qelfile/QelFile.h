@@ -81,6 +81,8 @@ private:
     struct SPack;
     struct SPath { std::string folder; unsigned kinds; };
     bool FindInPacks(const std::string& norm, unsigned kind, const SPack** pack, std::int64_t* index) const;
+    // Reads one entry of a pack whole (and tells the read observer).
+    static bool ReadPackEntry(const SPack& pack, std::int64_t index, std::vector<std::uint8_t>& out, bool mapped);
     // The real path of the first loose file of that name, or empty; with
     // contents, the file is read into it as it is found.
     std::string FindLoose(const std::string& norm, unsigned kind, std::vector<std::uint8_t>* contents = nullptr) const;
