@@ -10,6 +10,16 @@
 // a frame and no frame pacer, so the logo slideshow's seconds pass as frames
 // without waiting; the first frame that draws the main menu ends it.
 //
+// The benchmark stops the frame pacer so that frames do not wait; the stop
+// (a thread to join) is the harness's own act, not the game's, and is not
+// counted.
+//
+// Starts and readings alike run on a heap that keeps what is freed: glibc
+// would otherwise hand a start's larger blocks (textures, buffers) back to
+// the system at every release and fault them in anew on the next start,
+// a cost the readings' short-lived blocks never meet. Both are measured warm,
+// as the file cache is.
+//
 // The files are the ones a start really reads, as the file system saw them.
 // Starts and readings take turns, and each figure is the median of its runs,
 // so that a slow moment of the machine weighs on neither alone. The very
@@ -42,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -50,6 +61,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+const bool kWarmHeap = [] {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc takes
+    return true;
+}();
 
 // The data set beside the executable, and per-user folders of the benchmark's own.
 struct SBenchFolders {
@@ -115,7 +132,9 @@ int StartToFirstMenuFrame(const fs::path& user, double& seconds, std::map<std::s
     qelcore::CRenderSystem::SetFrameJournalDefault(false); // as WinMain does
     {
         CGameApp app(qeldevice::CreateNullDevices());
+        const auto stop = std::chrono::steady_clock::now();
         g_FramePacer.Stop(); // frames follow one another at once
+        const double harness = SecondsSince(stop);
         if (app.Init(L"game.ini") && app.InitGame()) {
             g_StartingUp = 0;
             app.SetTurnHook([&](CGameApp&, int turn) {
@@ -124,7 +143,7 @@ int StartToFirstMenuFrame(const fs::path& user, double& seconds, std::map<std::s
                 // The turn that made the menu current ends with the switch;
                 // the next one draws it.
                 if (g_CurrentScreen == eScreenMainMenu && ++menuTurns == 2) {
-                    seconds = SecondsSince(begin);
+                    seconds = SecondsSince(begin) - harness;
                     qelfile::SetReadObserver({});
                     platform::RequestClose();
                 }
