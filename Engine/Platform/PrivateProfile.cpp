@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -23,31 +25,31 @@ struct SIniText {
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
-std::wstring Trim(std::wstring_view s)
+std::wstring_view Trim(std::wstring_view s)
 {
     std::size_t a = 0, b = s.size();
     while (a < b && IsBlank(s[a])) ++a;
     while (b > a && IsBlank(s[b - 1])) --b;
-    return std::wstring(s.substr(a, b - a));
+    return s.substr(a, b - a);
 }
 
 bool ParseIni(const std::wstring& file, SIniText& out)
 {
     std::vector<std::uint8_t> bytes;
     if (!ReadFileBytes(file, bytes)) return false;
-    std::string text(bytes.begin(), bytes.end());
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         out.bom = true;
-        text.erase(0, 3);
+        text.remove_prefix(3);
     }
-    out.crlf = text.find("\r\n") != std::string::npos;
+    out.crlf = text.find("\r\n") != std::string_view::npos;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         std::size_t len = end - start;
         if (len > 0 && text[start + len - 1] == '\r') --len;
-        out.lines.push_back(qelcore::Utf8ToWide(std::string_view(text).substr(start, len)));
+        out.lines.push_back(qelcore::Utf8ToWide(text.substr(start, len)));
         start = end + 1;
     }
     return true;
@@ -78,39 +80,39 @@ bool StampOf(const std::wstring& file, SFileStamp& out)
 
 struct SCachedIni {
     SFileStamp stamp;
-    SIniText text;
+    std::shared_ptr<const SIniText> text; // shared with readers, never changed
 };
 
 constexpr long long kSettledNs = 100000000ll; // 0.1 s
 std::mutex g_IniCacheLock;
 std::map<std::wstring, SCachedIni> g_IniCache;
 
-bool ReadIni(const std::wstring& file, SIniText& out)
+// The parsed file, null when it cannot be read.
+std::shared_ptr<const SIniText> ReadIni(const std::wstring& file)
 {
     SFileStamp stamp;
-    if (!StampOf(file, stamp)) return false;
+    if (!StampOf(file, stamp)) return nullptr;
     {
         std::lock_guard<std::mutex> lock(g_IniCacheLock);
         auto it = g_IniCache.find(file);
-        if (it != g_IniCache.end() && it->second.stamp == stamp) {
-            out = it->second.text;
-            return true;
-        }
+        if (it != g_IniCache.end() && it->second.stamp == stamp) return it->second.text;
     }
-    if (!ParseIni(file, out)) return false;
+    auto parsed = std::make_shared<SIniText>();
+    if (!ParseIni(file, *parsed)) return nullptr;
+    std::shared_ptr<const SIniText> text = std::move(parsed);
     // File times move in coarse steps: a file changed within the last moments
     // could change again without its time moving, so it is not kept yet.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000ll + now.tv_nsec;
-    if (nowNs - stamp.mtimeNs < kSettledNs || nowNs - stamp.ctimeNs < kSettledNs) return true;
+    if (nowNs - stamp.mtimeNs < kSettledNs || nowNs - stamp.ctimeNs < kSettledNs) return text;
     SFileStamp after;
     std::lock_guard<std::mutex> lock(g_IniCacheLock);
     if (StampOf(file, after) && after == stamp) { // not changed while it was read
         if (g_IniCache.size() > 64) g_IniCache.clear();
-        g_IniCache[file] = SCachedIni{stamp, out};
+        g_IniCache[file] = SCachedIni{stamp, text};
     }
-    return true;
+    return text;
 }
 
 void ForgetIni(const std::wstring& file)
@@ -120,25 +122,25 @@ void ForgetIni(const std::wstring& file)
 }
 
 // "[name]" gives true and the trimmed name.
-bool SectionName(const std::wstring& line, std::wstring& name)
+bool SectionName(std::wstring_view line, std::wstring_view& name)
 {
-    std::wstring t = Trim(line);
+    const std::wstring_view t = Trim(line);
     if (t.empty() || t[0] != L'[') return false;
-    std::size_t close = t.find(L']');
-    name = Trim(std::wstring_view(t).substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
+    const std::size_t close = t.find(L']');
+    name = Trim(t.substr(1, close == std::wstring_view::npos ? std::wstring_view::npos : close - 1));
     return true;
 }
 
 // "key = value" gives true with the trimmed key and value; comments and lines
 // without "=" give false.
-bool KeyValue(const std::wstring& line, std::wstring& key, std::wstring& value)
+bool KeyValue(std::wstring_view line, std::wstring_view& key, std::wstring_view& value)
 {
-    std::wstring t = Trim(line);
+    const std::wstring_view t = Trim(line);
     if (t.empty() || t[0] == L';' || t[0] == L'#' || t[0] == L'[') return false;
-    std::size_t eq = t.find(L'=');
-    if (eq == std::wstring::npos) return false;
-    key = Trim(std::wstring_view(t).substr(0, eq));
-    value = Trim(std::wstring_view(t).substr(eq + 1));
+    const std::size_t eq = t.find(L'=');
+    if (eq == std::wstring_view::npos) return false;
+    key = Trim(t.substr(0, eq));
+    value = Trim(t.substr(eq + 1));
     if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return !key.empty();
@@ -149,7 +151,7 @@ bool FindValue(const SIniText& ini, const std::wstring& section, const std::wstr
 {
     bool inSection = false;
     for (const std::wstring& line : ini.lines) {
-        std::wstring name, k, v;
+        std::wstring_view name, k, v;
         if (SectionName(line, name)) {
             if (inSection) return false;
             inSection = qelcore::EqualNoCase(name, section);
@@ -169,9 +171,9 @@ std::wstring GetPrivateProfileString(const std::wstring& section, const std::wst
                                      const std::wstring& defaultValue, std::size_t bufferSize,
                                      const std::wstring& file)
 {
-    SIniText ini;
+    const std::shared_ptr<const SIniText> ini = ReadIni(file);
     std::wstring value;
-    if (!ReadIni(file, ini) || !FindValue(ini, section, key, value)) value = defaultValue;
+    if (!ini || !FindValue(*ini, section, key, value)) value = defaultValue;
     if (bufferSize == 0) return {};
     if (value.size() > bufferSize - 1) value.resize(bufferSize - 1);
     return value;
@@ -197,8 +199,10 @@ int GetPrivateProfileInt(const std::wstring& section, const std::wstring& key, i
 bool WritePrivateProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
                                const std::wstring& file)
 {
-    SIniText ini;
-    const bool existed = ReadIni(file, ini); // a missing file starts empty
+    const std::shared_ptr<const SIniText> read = ReadIni(file);
+    const bool existed = read != nullptr; // a missing file starts empty
+    static const SIniText kEmpty;
+    const SIniText& old = existed ? *read : kEmpty;
 
     std::wstring oneLine = value;
     for (wchar_t& c : oneLine)
@@ -207,10 +211,10 @@ bool WritePrivateProfileString(const std::wstring& section, const std::wstring& 
     // The first section of that name; the key line in it, or the line after
     // its last non-blank line.
     std::size_t sectionLine = std::wstring::npos, keyLine = std::wstring::npos, insertAt = std::wstring::npos;
-    std::wstring keySpelling = key;
-    for (std::size_t i = 0; i < ini.lines.size(); ++i) {
-        std::wstring name, k, v;
-        if (SectionName(ini.lines[i], name)) {
+    std::wstring_view keySpelling = key;
+    for (std::size_t i = 0; i < old.lines.size(); ++i) {
+        std::wstring_view name, k, v;
+        if (SectionName(old.lines[i], name)) {
             if (sectionLine != std::wstring::npos) break;
             if (qelcore::EqualNoCase(name, section)) {
                 sectionLine = i;
@@ -219,18 +223,21 @@ bool WritePrivateProfileString(const std::wstring& section, const std::wstring& 
             continue;
         }
         if (sectionLine == std::wstring::npos) continue;
-        if (!Trim(ini.lines[i]).empty()) insertAt = i + 1;
-        if (KeyValue(ini.lines[i], k, v) && qelcore::EqualNoCase(k, key)) {
+        if (!Trim(old.lines[i]).empty()) insertAt = i + 1;
+        if (KeyValue(old.lines[i], k, v) && qelcore::EqualNoCase(k, key)) {
             keyLine = i;
             keySpelling = k;
             break;
         }
     }
 
-    std::wstring entry = keySpelling + L"=" + oneLine;
+    std::wstring entry(keySpelling);
+    entry += L'=';
+    entry += oneLine;
     // Settings are written key by key, mostly with the values they hold:
     // a line that already reads so leaves the file alone.
-    if (existed && keyLine != std::wstring::npos && ini.lines[keyLine] == entry) return true;
+    if (existed && keyLine != std::wstring::npos && old.lines[keyLine] == entry) return true;
+    SIniText ini = old;
     if (keyLine != std::wstring::npos) {
         ini.lines[keyLine] = entry;
     } else if (sectionLine != std::wstring::npos) {

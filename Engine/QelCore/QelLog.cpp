@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qelcore {
 
 namespace {
@@ -64,24 +68,66 @@ void Commit(ELogLevel level)
 
 CDebugLog::~CDebugLog() { Close(); }
 
-bool CDebugLog::Open(const std::wstring& folder, const std::wstring& fileName)
+namespace {
+
+void WriteHeader(FILE* f, const std::wstring& fileName)
 {
-    Close();
-    std::filesystem::path p = folder.empty() ? std::filesystem::path(WideToUtf8(fileName))
-                                             : std::filesystem::path(WideToUtf8(folder)) / WideToUtf8(fileName);
-    // A new file each time rather than the old one cut to nothing: cutting a
-    // file that holds data makes some file systems write it out at once.
-    std::error_code ec;
-    std::filesystem::remove(p, ec);
-    FILE* f = std::fopen(p.string().c_str(), "wb");
-    if (!f) return false;
-    mFile = f;
-    mPath = p.string();
     std::fputs("<html><head><meta charset=\"utf-8\"><title>", f);
     std::fputs(HtmlEscape(WideToUtf8(fileName)).c_str(), f);
     std::fputs("</title></head><body>\n<table border=\"1\">\n"
                "<tr><th>time</th><th>level</th><th>message</th><th>source</th></tr>\n", f);
     std::fflush(f);
+}
+
+// The old log's own file written over from its start and cut after the new
+// header: making a new file (and removing the old) costs the file system far
+// more, and cutting a file that holds data to nothing makes some file systems
+// write it out at once. The cut comes at once, not at the close, so a crash
+// leaves no old entries after the new ones. Only a plain file that no other
+// name shares is reused; null otherwise.
+FILE* ReuseLogFile(const std::string& path, const std::wstring& fileName)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    FILE* f = nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || !(f = ::fdopen(fd, "wb"))) {
+        ::close(fd);
+        return nullptr;
+    }
+    WriteHeader(f, fileName);
+    const long header = std::ftell(f);
+    if (std::ferror(f) || header < 0 || ::ftruncate(fd, static_cast<off_t>(header)) != 0) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+} // namespace
+
+bool CDebugLog::Open(const std::wstring& folder, const std::wstring& fileName)
+{
+    Close();
+    std::filesystem::path p = folder.empty() ? std::filesystem::path(WideToUtf8(fileName))
+                                             : std::filesystem::path(WideToUtf8(folder)) / WideToUtf8(fileName);
+    FILE* f = ReuseLogFile(p.string(), fileName);
+    if (!f) {
+        // A link or anything else in the log's place is removed and a new
+        // file made, so that nothing is written through it.
+        std::error_code ec;
+        std::filesystem::remove(p, ec);
+        const int fd = ::open(p.string().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) return false;
+        f = ::fdopen(fd, "wb");
+        if (!f) {
+            ::close(fd);
+            return false;
+        }
+        WriteHeader(f, fileName);
+    }
+    mFile = f;
+    mPath = p.string();
     return true;
 }
 

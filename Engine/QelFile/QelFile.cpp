@@ -180,20 +180,26 @@ const SListing* FolderListing(const std::string& folder)
 
 // The component by component walk of FindPathNoCase (an exact component
 // wins). Paths are joined as strings: the names are normalised already.
-std::string WalkNoCase(std::string cur, const std::string& relative)
+// wholeMissing: the exact whole path is known not to exist, so when every
+// folder before the last name matched exactly, that name is not looked at
+// again.
+std::string WalkNoCase(std::string cur, const std::string& relative, bool wholeMissing = false)
 {
     size_t i = 0;
+    bool exactSoFar = true;
     while (i <= relative.size()) {
         size_t j = relative.find('/', i);
         if (j == std::string::npos) j = relative.size();
         const std::string comp = relative.substr(i, j - i);
+        const bool last = j == relative.size();
         i = j + 1;
         if (comp.empty()) continue;
         std::string exact = JoinName(cur, comp);
-        if (PathKind(exact) != 0) {
+        if (!(wholeMissing && exactSoFar && last) && PathKind(exact) != 0) {
             cur = std::move(exact);
             continue;
         }
+        exactSoFar = false;
         const SListing* listing = FolderListing(cur);
         if (!listing) return {};
         auto match = listing->byFolded.find(FoldName(comp));
@@ -212,8 +218,9 @@ std::string FindPathNoCase(const std::string& root, const std::string& relative)
     // The usual case: the name is spelled as on disk. An exact match of every
     // component is what the walk would find too.
     const std::string whole = JoinName(cur, relative);
+    errno = 0;
     if (PathKind(whole) != 0) return whole;
-    return WalkNoCase(cur, relative);
+    return WalkNoCase(cur, relative, errno == ENOENT);
 }
 
 struct CFileSystem::SPack {
@@ -326,8 +333,9 @@ std::string CFileSystem::FindLoose(const std::string& norm, unsigned kind, std::
     // tried spelled as given, then without regard to case.
     auto tryAt = [&](const std::string& relative) -> std::string {
         const std::string exact = JoinName(mBase, relative);
+        errno = 0;
         if (contents ? ReadRegularFile(exact, *contents) : PathKind(exact) == 1) return exact;
-        std::string real = WalkNoCase(mBase, relative);
+        std::string real = WalkNoCase(mBase, relative, errno == ENOENT);
         if (real.empty() || real == exact) return {};
         return (contents ? ReadRegularFile(real, *contents) : PathKind(real) == 1) ? real : std::string();
     };

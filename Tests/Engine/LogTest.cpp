@@ -51,14 +51,24 @@ TEST(Log, LongMessagesAreKeptWhole)
     EXPECT_EQ(qelcore::DebugJournal()[0].message.size(), 5001u);
 }
 
-TEST(Log, EachStartWritesANewFileAndNeverThroughALinkInItsPlace)
+TEST(Log, EachStartWritesANewLogAndNeverThroughALinkInItsPlace)
 {
     CTempDir dir;
-    dir.Write("log.html", "an old log\n");
+    std::string old = "an old log\n";
+    while (old.size() < 20000) old += "<tr><td>an old entry</td></tr>\n"; // longer than the new log
+    dir.Write("log.html", old);
     dir.Write("elsewhere.txt", "not the log's\n");
     std::filesystem::create_symlink(dir.Path() / "elsewhere.txt", dir.Path() / "soundlog.html");
+    dir.Write("shared.txt", "shared\n");
+    std::filesystem::create_hard_link(dir.Path() / "shared.txt", dir.Path() / "videolog.html");
 
-    for (const wchar_t* name : {L"log.html", L"soundlog.html"}) {
+    {
+        // While the game runs the file holds the new log alone, up to its last entry.
+        qelcore::CDebugLog log;
+        ASSERT_TRUE(log.Open(dir.WPath(), L"log.html"));
+        EXPECT_LT(std::filesystem::file_size(dir.Path() / "log.html"), 1000u);
+    }
+    for (const wchar_t* name : {L"log.html", L"soundlog.html", L"videolog.html"}) {
         qelcore::CDebugLog log;
         ASSERT_TRUE(log.Open(dir.WPath(), name));
         log.Close();
@@ -69,8 +79,10 @@ TEST(Log, EachStartWritesANewFileAndNeverThroughALinkInItsPlace)
         ss << in.rdbuf();
         return ss.str();
     };
-    EXPECT_EQ(text("log.html").find("an old log"), std::string::npos);
+    EXPECT_EQ(text("log.html").find("an old"), std::string::npos);
     EXPECT_NE(text("log.html").find("</html>"), std::string::npos);
     EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "soundlog.html"));
     EXPECT_EQ(text("elsewhere.txt"), "not the log's\n");
+    EXPECT_NE(text("videolog.html").find("</html>"), std::string::npos);
+    EXPECT_EQ(text("shared.txt"), "shared\n");
 }

@@ -5,8 +5,9 @@
 //   Width=1024
 //   ; a comment
 //
-// Every call reads or rewrites the file itself: there is no cache, so a value
-// written is what the next read sees, from any object. Section and key names
+// Every call sees the file as it is on disk: its parsed text is kept only
+// while the file stays unchanged, so a value written is what the next read
+// sees, from any object. Section and key names
 // match without regard to case; the first section and the first key of a name
 // win. Values are trimmed of blanks and of one pair of enclosing quotes. The
 // file is UTF-8 (a leading byte-order mark is skipped); numbers are written
