@@ -403,16 +403,24 @@ std::shared_ptr<const SModelFile> ReadModelFile(const std::wstring& fileName, co
 
 std::shared_ptr<const SModelFile> CModelFileCache::Get(const std::wstring& fileName, const wchar_t* defaultExtension)
 {
+    const std::wstring_view extension = defaultExtension ? defaultExtension : L"";
+    auto use = [this](std::list<SEntry>::iterator it) {
+        if (it != mFiles.begin()) mFiles.splice(mFiles.begin(), mFiles, it);
+        return mFiles.front().file;
+    };
+    for (auto it = mFiles.begin(); it != mFiles.end(); ++it)
+        for (const auto& [name, ext] : it->spellings)
+            if (name == fileName && ext == extension) return use(it);
     std::wstring key = FoldedModelName(fileName, defaultExtension);
     for (auto it = mFiles.begin(); it != mFiles.end(); ++it) {
         if (it->key != key) continue;
-        if (it != mFiles.begin()) mFiles.splice(mFiles.begin(), mFiles, it);
-        return mFiles.front().file;
+        if (it->spellings.size() < kMaxSpellings) it->spellings.emplace_back(fileName, extension);
+        return use(it);
     }
     std::shared_ptr<const SModelFile> file = ReadModelFile(fileName, defaultExtension);
     if (!file) return nullptr;
     ++mParses;
-    mFiles.push_front(SEntry{key, file});
+    mFiles.push_front(SEntry{std::move(key), file, {{fileName, std::wstring(extension)}}});
     while (mFiles.size() > kMaxFiles) mFiles.pop_back();
     return file;
 }

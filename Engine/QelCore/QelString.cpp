@@ -1,5 +1,6 @@
 #include "qelcore/QelString.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cwchar>
 #include <cwctype>
@@ -10,6 +11,18 @@ namespace qelcore {
 std::wstring Utf8ToWide(std::string_view s)
 {
     std::wstring out;
+    AssignUtf8(out, s);
+    return out;
+}
+
+void AssignUtf8(std::wstring& out, std::string_view s)
+{
+    // Most of the game's names and numbers are plain ASCII: widened as they are.
+    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(s.begin(), s.end());
+        return;
+    }
+    out.clear();
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
@@ -32,7 +45,6 @@ std::wstring Utf8ToWide(std::string_view s)
         out.push_back(static_cast<wchar_t>(cp));
         i += extra + 1;
     }
-    return out;
 }
 
 std::string WideToUtf8(std::wstring_view w)

@@ -36,7 +36,7 @@ TiXmlElement* IterateChildrenElementUpper(const TiXmlNode* parent, const char* n
     if (!parent || !name) return nullptr;
     const TiXmlElement* e = prev ? prev->NextSiblingElement() : parent->FirstChildElement();
     for (; e; e = e->NextSiblingElement())
-        if (qelcore::EqualNoCase(std::string_view(e->Value()), std::string_view(name)))
+        if (qelcore::EqualNoCase(std::string_view(e->ValueStr()), std::string_view(name)))
             return const_cast<TiXmlElement*>(e);
     return nullptr;
 }
@@ -44,8 +44,9 @@ TiXmlElement* IterateChildrenElementUpper(const TiXmlNode* parent, const char* n
 const TiXmlAttribute* FindUpper(const TiXmlElement* element, const char* name)
 {
     if (!element || !name) return nullptr;
+    const std::string_view wanted(name);
     for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
-        if (qelcore::EqualNoCase(std::string_view(a->Name()), std::string_view(name))) return a;
+        if (qelcore::EqualNoCase(std::string_view(a->NameTStr()), wanted)) return a;
     return nullptr;
 }
 
@@ -113,7 +114,7 @@ bool ReadDword(const TiXmlElement* e, const char* name, std::uint32_t& out)
 bool ReadText(const TiXmlElement* e, const char* name, std::wstring& out)
 {
     const TiXmlAttribute* a = FindUpper(e, name);
-    if (a) out = ValueUtf8(a);
+    if (a) qelcore::AssignUtf8(out, a->ValueStr());
     return a != nullptr;
 }
 bool ReadBool(const TiXmlElement* e, const char* name, bool& out)

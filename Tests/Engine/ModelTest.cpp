@@ -219,6 +219,7 @@ TEST_F(ModelTest, LoadsNamedObjectsOfOneFileParsedOnce)
     // Vertices relative to the pivot, v flipped, the material's d as alpha.
     qelgame::CStaticObject3D panel;
     ASSERT_NE(panel.LoadModel(L"Models/scene.qelm", L"Panel", 11, 0), 0);
+    EXPECT_EQ(mRender.Models().ParseCount(), 1); // another spelling of the same file
     qelcore::CSubMesh* part = panel.GetMesh()->GetSubMesh(0);
     ASSERT_NE(part, nullptr);
     ASSERT_EQ(part->GetCountVertex(), 4);

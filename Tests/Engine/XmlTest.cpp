@@ -1,3 +1,4 @@
+#include "qelcore/QelString.h"
 #include "qelfile/QelXml.h"
 
 #include <clocale>
@@ -19,6 +20,23 @@ TEST(Xml, ElementAndAttributeNamesMatchWithoutCase)
     std::wstring name = L"default";
     EXPECT_TRUE(qelxml::ReadText(qelxml::FirstChildElementUpper(root, "item")->NextSiblingElement()->NextSiblingElement()->NextSiblingElement(), "NAME", name));
     EXPECT_EQ(name, L"Тыква");
+}
+
+TEST(Xml, TextsReplaceTheCallersValueWholeAndBrokenBytesBecomeMarks)
+{
+    TiXmlDocument doc;
+    ASSERT_TRUE(qelxml::ParseDocument(doc, "<a plain='ab' word='\xD0\xB6\xD0\xBA'/>"));
+    struct { const char* attr; std::wstring before, after; } cases[] = {
+        {"plain", L"a much longer earlier value", L"ab"},
+        {"word", L"a much longer earlier value", L"\u0436\u043A"},
+        {"plain", L"", L"ab"},
+    };
+    for (const auto& c : cases) {
+        std::wstring text = c.before;
+        EXPECT_TRUE(qelxml::ReadText(doc.RootElement(), c.attr, text));
+        EXPECT_EQ(text, c.after) << c.attr;
+    }
+    EXPECT_EQ(qelcore::Utf8ToWide("a\xFF" "b\xD0"), L"a\uFFFDb\uFFFD");
 }
 
 TEST(Xml, MissingAttributeKeepsTheDefaultAndNumbersIgnoreTheLocale)

@@ -67,13 +67,21 @@ std::wstring FoldedModelName(const std::wstring& fileName, const wchar_t* defaul
 class CModelFileCache {
 public:
     static constexpr std::size_t kMaxFiles = 16;
+    static constexpr std::size_t kMaxSpellings = 8; // per file
     std::shared_ptr<const SModelFile> Get(const std::wstring& fileName, const wchar_t* defaultExtension);
     void Clear() { mFiles.clear(); }
     std::size_t Size() const { return mFiles.size(); }
     int ParseCount() const { return mParses; }
 
 private:
-    struct SEntry { std::wstring key; std::shared_ptr<const SModelFile> file; };
+    struct SEntry {
+        std::wstring key;
+        std::shared_ptr<const SModelFile> file;
+        // The names it was asked for as they were spelled (with the default
+        // extension each came with), so that a name asked again is known
+        // without folding it anew.
+        std::vector<std::pair<std::wstring, std::wstring>> spellings;
+    };
     std::list<SEntry> mFiles; // most recent first
     int mParses = 0;
 };

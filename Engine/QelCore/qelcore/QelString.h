@@ -8,6 +8,8 @@
 namespace qelcore {
 
 std::wstring Utf8ToWide(std::string_view utf8);
+// The same into `out`, reusing its storage.
+void AssignUtf8(std::wstring& out, std::string_view utf8);
 std::string WideToUtf8(std::wstring_view wide);
 
 // Case folding for names written for a case-insensitive file system and for
