@@ -334,12 +334,19 @@ void CProfileStore::LoadAll()
         platform::CreateFolders(users);
         return;
     }
+    // One listing of the folder serves both kinds of file.
+    const std::vector<std::wstring> files = platform::ListFilesWithExtension(users, L"");
+    auto endsWith = [](const std::wstring& name, std::wstring_view ext) {
+        return name.size() >= ext.size() &&
+               qelcore::EqualNoCase(std::wstring_view(name).substr(name.size() - ext.size()), ext);
+    };
     // A save cut short by a crash leaves its temporary file; the profile file
     // beside it is still the previous, whole one.
-    for (const std::wstring& name : platform::ListFilesWithExtension(users, L".dat.tmp"))
-        platform::RemoveFile(platform::JoinPath(users, name));
+    for (const std::wstring& name : files)
+        if (endsWith(name, L".dat.tmp")) platform::RemoveFile(platform::JoinPath(users, name));
 
-    for (const std::wstring& name : platform::ListFilesWithExtension(users, L".dat")) {
+    for (const std::wstring& name : files) {
+        if (!endsWith(name, L".dat")) continue;
         std::vector<std::uint8_t> bytes;
         if (!platform::ReadFileBytes(platform::JoinPath(users, name), bytes)) continue;
         SUserProfile record;

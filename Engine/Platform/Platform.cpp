@@ -131,7 +131,12 @@ std::ptrdiff_t WriteFileInPlace(const std::wstring& path, const void* data, std:
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
-    if (done == size && ::ftruncate(fd, static_cast<off_t>(size)) != 0) done = 0;
+    // A file of that size already (the usual case) is not cut: cutting costs
+    // a journal entry even when nothing goes.
+    struct stat st;
+    if (done == size && (::fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(size)) &&
+        ::ftruncate(fd, static_cast<off_t>(size)) != 0)
+        done = 0;
     ::close(fd);
     return static_cast<std::ptrdiff_t>(done);
 }

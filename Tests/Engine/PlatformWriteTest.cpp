@@ -20,3 +20,15 @@ TEST(PlatformWrite, ReplacesWholeFilesAndSkipsWritesThatChangeNothing)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "a=22\n");
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "game.ini.tmp"));
 }
+
+TEST(PlatformWrite, InPlaceWritesLeaveExactlyTheNewBytes)
+{
+    CTempDir dir;
+    const std::wstring file = (dir.Path() / "progressInfo").wstring();
+    for (const std::string text : {"0123456789", "abcdefghij", "xyz", "a longer text than before"}) {
+        ASSERT_EQ(platform::WriteFileInPlace(file, text.data(), text.size()), static_cast<std::ptrdiff_t>(text.size()));
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(platform::ReadFileBytes(file, bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+    }
+}

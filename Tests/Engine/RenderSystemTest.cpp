@@ -193,6 +193,11 @@ TEST_F(RenderSystemTest, LoadsTexturesFromPngAndFailsOnMissingOnes)
     EXPECT_EQ(h, 2);
     EXPECT_FLOAT_EQ(u, 0.75f);
     EXPECT_FLOAT_EQ(v, 1.0f);
+    ASSERT_EQ(real->Pixels().size(), 8u); // rows padded to 4 with clear pixels
+    EXPECT_EQ(real->Pixels()[0], 0xFFFF0000u);
+    EXPECT_EQ(real->Pixels()[3], 0u);
+    EXPECT_EQ(real->Pixels()[4], 0xFFFFFFFFu);
+    EXPECT_EQ(real->Pixels()[6], 0x80808080u);
     mRender.ReleaseTexture(real);
     EXPECT_EQ(real, nullptr);
 

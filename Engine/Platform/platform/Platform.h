@@ -39,7 +39,7 @@ std::ptrdiff_t WriteFileInPlace(const std::wstring& path, const void* data, std:
 bool TouchFile(const std::wstring& path);
 bool RemoveFile(const std::wstring& path);
 // Names (not paths) of the regular files of a folder whose name ends with
-// the extension (compared without regard to case), sorted.
+// the extension (compared without regard to case; "" for every file), sorted.
 std::vector<std::wstring> ListFilesWithExtension(const std::wstring& folder, const std::wstring& extension);
 
 // Binds the calling thread to the first processor it may run on. Threads it
