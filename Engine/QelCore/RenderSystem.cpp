@@ -202,7 +202,10 @@ CRenderSystem::~CRenderSystem()
 
 void CRenderSystem::AttachDevices(qeldevice::IRenderDevice* render, qeldevice::IWindowDevice* window)
 {
-    if (render != mDevice) mDeviceFonts.clear();
+    if (render != mDevice) {
+        mDeviceFonts.clear();
+        mFontHandles.clear();
+    }
     mDevice = render;
     mWindow = window;
     UpdateSizeDesktop();
@@ -328,6 +331,7 @@ void CRenderSystem::Release()
     mModels->Clear();
     mImages.clear();
     mFonts.clear();
+    mFontHandles.clear();
     mJournal.clear();
     mLastJournal.clear();
     mBound[0] = mBound[1] = nullptr;
@@ -867,7 +871,8 @@ HRESULT CRenderSystem::DrawVertices(int type, int primitiveCount, const std::uin
     }
     if (needed * std::size_t(stride) > available || needed > 65535) return kE_FAIL;
 
-    std::vector<qeldevice::SDeviceVertex> vertices(needed);
+    std::vector<qeldevice::SDeviceVertex>& vertices = mDrawVertices;
+    vertices.resize(needed);
     for (std::size_t i = 0; i < needed; ++i) {
         const std::uint8_t* p = bytes + i * std::size_t(stride);
         qeldevice::SDeviceVertex& v = vertices[i];
@@ -879,7 +884,8 @@ HRESULT CRenderSystem::DrawVertices(int type, int primitiveCount, const std::uin
             std::memcpy(&v.u, p + 12, 8);
         }
     }
-    std::vector<std::uint16_t> indices;
+    std::vector<std::uint16_t>& indices = mDrawIndices;
+    indices.clear();
     if (type != ePrimTriangleList) {
         indices.reserve(std::size_t(primitiveCount) * 3);
         for (int i = 0; i < primitiveCount; ++i) {
@@ -945,6 +951,7 @@ HRESULT CRenderSystem::AddResourceFont(const wchar_t* fontName, const wchar_t* f
     if (metricsFile && *metricsFile && !FileExists(metricsFile))
         QEL_LOG_WARNING(L"font %ls: metrics file %ls not found", fontName, metricsFile);
     mFonts[fontName] = fontFile;
+    mFontHandles.clear();
     return kS_OK;
 }
 
@@ -994,11 +1001,13 @@ HRESULT CRenderSystem::CreateFontW(CFont& font, const wchar_t* name, int height,
 
 std::uint32_t CRenderSystem::DeviceFont(const std::wstring& fontName)
 {
+    if (!mDevice) return 0;
+    if (auto named = mFontHandles.find(fontName); named != mFontHandles.end()) return named->second;
     const std::wstring file = FontFile(fontName);
-    if (file.empty() || !mDevice) return 0;
+    if (file.empty()) return 0;
     const std::wstring key = FoldedName(file);
     auto it = mDeviceFonts.find(key);
-    if (it != mDeviceFonts.end()) return it->second;
+    if (it != mDeviceFonts.end()) return mFontHandles[fontName] = it->second;
     // Font files are large and the face reads them for as long as it lives:
     // they are mapped rather than copied.
     std::uint32_t handle = 0;
@@ -1006,6 +1015,7 @@ std::uint32_t CRenderSystem::DeviceFont(const std::wstring& fontName)
         handle = mDevice->LoadFont(qeldevice::SFileBytes{view->Data(), view->Size(), view});
     // Tried once: a face the device cannot use is not read again every frame.
     mDeviceFonts[key] = handle;
+    mFontHandles[fontName] = handle;
     return handle;
 }
 

@@ -13,7 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace qeldevice { class IRenderDevice; class IWindowDevice; struct SDrawBatch; }
+namespace qeldevice { class IRenderDevice; class IWindowDevice; struct SDrawBatch; struct SDeviceVertex; }
 
 namespace qelcore {
 
@@ -312,6 +312,12 @@ private:
     // Device fonts by folded file name (0: the device could not use the file);
     // kept for the device's life, as the device keeps its faces.
     std::map<std::wstring, std::uint32_t> mDeviceFonts;
+    // The same by the font name a text is drawn with, so that a frame's texts
+    // find their faces without resolving the file again.
+    std::map<std::wstring, std::uint32_t> mFontHandles;
+    // Reused from draw to draw: the device takes a batch's data during the call.
+    std::vector<qeldevice::SDeviceVertex> mDrawVertices;
+    std::vector<std::uint16_t> mDrawIndices;
     std::vector<SDrawRecord> mJournal, mLastJournal;
     bool mJournalOn = true;
     int mFrames = 0;
