@@ -1,6 +1,5 @@
 #include "qelcore/QelString.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cwchar>
 #include <cwctype>
@@ -17,14 +16,17 @@ std::wstring Utf8ToWide(std::string_view s)
 
 void AssignUtf8(std::wstring& out, std::string_view s)
 {
-    // Most of the game's names and numbers are plain ASCII: widened as they are.
-    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        out.assign(s.begin(), s.end());
-        return;
-    }
-    out.clear();
-    out.reserve(s.size());
+    // Most of the game's names and numbers are plain ASCII: widened as they
+    // are, into the storage out already has, up to the first other byte.
+    out.resize(s.size());
     size_t i = 0;
+    for (; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) break;
+        out[i] = static_cast<wchar_t>(c);
+    }
+    if (i == s.size()) return;
+    out.resize(i);
     while (i < s.size()) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp = 0;

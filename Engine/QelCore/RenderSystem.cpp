@@ -109,6 +109,19 @@ void ClipTriangleX(const SVertex (&tri)[3], float cut, std::vector<qeldevice::SD
     }
 }
 
+// R, G, B, A bytes to the render system's 0xAARRGGBB words, word by word.
+void ToDeviceWords(std::uint32_t* __restrict out, const unsigned char* __restrict rgba, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        std::uint32_t v;
+        std::memcpy(&v, rgba + 4 * i, 4);
+        if constexpr (std::endian::native == std::endian::little) // v is 0xAABBGGRR
+            out[i] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        else // v is 0xRRGGBBAA
+            out[i] = (v >> 8) | (v << 24);
+    }
+}
+
 // Reads and decodes an image (a name without extension is tried with ours);
 // null when missing (not logged) or undecodable (logged).
 std::shared_ptr<STextureData> DecodeImage(CRenderSystem* rs, const std::wstring& name, bool pad, unsigned kind,
@@ -140,30 +153,10 @@ std::shared_ptr<STextureData> DecodeImage(CRenderSystem* rs, const std::wstring&
         return nullptr;
     }
     int tw = pad ? NextPowerOfTwo(w) : w, th = pad ? NextPowerOfTwo(h) : h;
-    const size_t width = static_cast<size_t>(w), pixels = width * static_cast<size_t>(h);
-    std::vector<std::uint32_t> argb;
-    if constexpr (std::endian::native == std::endian::little) {
-        // R and B swapped in place make each pixel's bytes the word 0xAARRGGBB.
-        for (size_t i = 0; i < pixels; ++i) std::swap(rgba[4 * i], rgba[4 * i + 2]);
-        if (tw == w && th == h) {
-            // The decoder's buffer is malloc'd, so aligned for words.
-            const auto* words = reinterpret_cast<const std::uint32_t*>(rgba);
-            argb.assign(words, words + pixels);
-        } else {
-            argb.assign(static_cast<size_t>(tw) * static_cast<size_t>(th), 0u);
-            for (size_t y = 0; y < static_cast<size_t>(h); ++y)
-                std::memcpy(argb.data() + y * static_cast<size_t>(tw), rgba + y * width * 4, width * 4);
-        }
-    } else {
-        argb.assign(static_cast<size_t>(tw) * static_cast<size_t>(th), 0u);
-        for (int y = 0; y < h; ++y) {
-            const stbi_uc* src = rgba + static_cast<size_t>(y) * width * 4;
-            std::uint32_t* dst = argb.data() + static_cast<size_t>(y) * static_cast<size_t>(tw);
-            for (int x = 0; x < w; ++x, src += 4)
-                dst[x] = (std::uint32_t(src[3]) << 24) | (std::uint32_t(src[0]) << 16) |
-                         (std::uint32_t(src[1]) << 8) | src[2];
-        }
-    }
+    const size_t width = static_cast<size_t>(w);
+    std::vector<std::uint32_t> argb(static_cast<size_t>(tw) * static_cast<size_t>(th), 0u);
+    for (size_t y = 0; y < static_cast<size_t>(h); ++y)
+        ToDeviceWords(argb.data() + y * static_cast<size_t>(tw), rgba + y * width * 4, width);
     stbi_image_free(rgba);
     CTexture holder;
     holder.Assign(rs, found, tw, th, std::move(argb), w, h);
