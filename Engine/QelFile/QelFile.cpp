@@ -156,18 +156,19 @@ namespace {
 // misses its exact spelling costs one stat of its folder instead of a walk
 // over it. A listing is read again when its folder's modification time moves.
 struct SListing {
-    fs::file_time_type stamp;
+    long long stamp = 0; // the folder's modification time, in nanoseconds
     std::map<std::string, std::string> byFolded; // folded name -> first real name in sorted order
 };
 
 const SListing* FolderListing(const std::string& folder)
 {
     static std::map<std::string, SListing> cache;
-    std::error_code ec;
-    const fs::file_time_type stamp = fs::last_write_time(folder, ec);
-    if (ec) return nullptr;
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0) return nullptr;
+    const long long stamp = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000ll + st.st_mtim.tv_nsec;
     auto it = cache.find(folder);
     if (it != cache.end() && it->second.stamp == stamp) return &it->second;
+    std::error_code ec;
     SListing listing;
     listing.stamp = stamp;
     std::vector<std::string> names;
