@@ -174,9 +174,7 @@ CRenderSystem* GetActiveRenderSystem()
 CRenderSystem::CRenderSystem() : mModels(std::make_unique<model::CModelFileCache>())
 {
     mJournalOn = g_JournalDefault;
-    for (int slot : {int(eTransformView), int(eTransformProjection), int(eTransformTexture0), int(eTransformTexture1),
-                     int(eTransformWorld)})
-        mTransforms[slot] = M4::Identity();
+    for (M4& m : mCommonTransforms) m = M4::Identity();
     LiveSystems().push_back(this);
 }
 
@@ -416,15 +414,31 @@ void CRenderSystem::ApplyViewProjection()
     if (mDevice) mDevice->SetViewProjection(GetTransform(eTransformView), GetTransform(eTransformProjection));
 }
 
+int CRenderSystem::CommonTransformIndex(int slot)
+{
+    switch (slot) {
+    case eTransformView: return 0;
+    case eTransformProjection: return 1;
+    case eTransformTexture0: return 2;
+    case eTransformTexture1: return 3;
+    case eTransformWorld: return 4;
+    default: return -1;
+    }
+}
+
 void CRenderSystem::SetTransform(int slot, const M4& m)
 {
-    mTransforms[slot] = m;
+    if (const int i = CommonTransformIndex(slot); i >= 0)
+        mCommonTransforms[i] = m;
+    else
+        mTransforms[slot] = m;
     if (slot == eTransformWorld) mWorld2D = M4::Identity();
     if (slot == eTransformView || slot == eTransformProjection) ApplyViewProjection();
 }
 
 const M4& CRenderSystem::GetTransform(int slot) const
 {
+    if (const int i = CommonTransformIndex(slot); i >= 0) return mCommonTransforms[i];
     auto it = mTransforms.find(slot);
     return it == mTransforms.end() ? IdentityMatrix() : it->second;
 }

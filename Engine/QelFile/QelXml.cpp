@@ -45,8 +45,10 @@ const TiXmlAttribute* FindUpper(const TiXmlElement* element, const char* name)
 {
     if (!element || !name) return nullptr;
     const std::string_view wanted(name);
-    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
-        if (qelcore::EqualNoCase(std::string_view(a->NameTStr()), wanted)) return a;
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+        const std::string& have = a->NameTStr();
+        if (have.size() == wanted.size() && qelcore::EqualNoCase(std::string_view(have), wanted)) return a;
+    }
     return nullptr;
 }
 

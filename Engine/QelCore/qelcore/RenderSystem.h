@@ -297,7 +297,10 @@ private:
     bool mZEnable = false;
     int mOrthoW = 1024, mOrthoH = 768;
     int mDesktopW = 0, mDesktopH = 0;
+    // The five slots the game sets every frame in place, any other by number.
+    qelmath::Mat4<float> mCommonTransforms[5];
     std::map<int, qelmath::Mat4<float>> mTransforms;
+    static int CommonTransformIndex(int slot);
     qelmath::Mat4<float> mWorld2D = qelmath::Mat4<float>::Identity();
     std::map<int, DWORD> mRenderStates;
     std::map<SStateKey, DWORD> mStageStates;
