@@ -391,13 +391,15 @@ std::shared_ptr<const SModelFile> ReadModelFile(const std::wstring& fileName, co
 {
     std::wstring name = WithExtension(fileName, defaultExtension);
     std::vector<std::uint8_t> bytes;
-    if (!qelfile::ReadWholeFile(name, bytes, qelfile::eFileModel)) {
+    std::string found;
+    if (!qelfile::ReadWholeFile(name, bytes, qelfile::eFileModel, &found)) {
         QEL_LOG_ERROR(L"model file %ls not found", name.c_str());
         return nullptr;
     }
-    std::string norm = qelfile::NormalizeName(name);
-    size_t slash = norm.find_last_of('/');
-    std::string folder = slash == std::string::npos ? std::string() : norm.substr(0, slash + 1);
+    // The folder the file was read from (a search folder's, for a bare name):
+    // its materials and textures are looked for there first.
+    size_t slash = found.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : found.substr(0, slash + 1);
     return ParseModelText(std::string(bytes.begin(), bytes.end()), name, folder);
 }
 

@@ -390,17 +390,26 @@ bool CFileSystem::ReadPackEntry(const SPack& pack, std::int64_t index, std::vect
     return true;
 }
 
-bool CFileSystem::ReadAll(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind) const
+bool CFileSystem::ReadAll(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind,
+                          std::string* foundAs) const
 {
     out.clear();
     std::string norm = NormalizeName(name);
     if (norm.empty() || !StaysInside(norm)) return false;
     const SPack* p = nullptr;
     std::int64_t idx = 0;
-    if (FindInPacks(norm, kind, &p, &idx)) return ReadPackEntry(*p, idx, out, false);
+    if (FindInPacks(norm, kind, &p, &idx)) {
+        if (!ReadPackEntry(*p, idx, out, false)) return false;
+        if (foundAs) *foundAs = p->names[static_cast<size_t>(idx)];
+        return true;
+    }
     const std::string real = FindLoose(norm, kind, &out);
     if (real.empty()) return false;
     if (g_ReadObserver) g_ReadObserver(real, false);
+    if (foundAs) // loose files are found under the base folder
+        *foundAs = real.size() > mBase.size() && real.compare(0, mBase.size(), mBase) == 0 && real[mBase.size()] == '/'
+                       ? real.substr(mBase.size() + 1)
+                       : real;
     return true;
 }
 
@@ -508,11 +517,11 @@ std::shared_ptr<const CFileView> MapWholeFile(const std::wstring& name, unsigned
     return tmp.MapAll(name, kind);
 }
 
-bool ReadWholeFile(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind)
+bool ReadWholeFile(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind, std::string* foundAs)
 {
-    if (g_FileSystem) return g_FileSystem->ReadAll(name, out, kind);
+    if (g_FileSystem) return g_FileSystem->ReadAll(name, out, kind, foundAs);
     CFileSystem tmp;
-    return tmp.ReadAll(name, out, kind);
+    return tmp.ReadAll(name, out, kind, foundAs);
 }
 
 int CFile::OpenFS(const wchar_t* name, unsigned kind)

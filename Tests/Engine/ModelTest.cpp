@@ -239,6 +239,20 @@ TEST_F(ModelTest, LoadsNamedObjectsOfOneFileParsedOnce)
     EXPECT_EQ(JournalCount(L"missing_skin.png"), 1);
 }
 
+TEST_F(ModelTest, ABareNameFoundInASearchFolderTakesTheMaterialsBesideIt)
+{
+    mDir.Write("Data/Models/crate.qelm", "mtllib crate.mtl\nusemtl wood\no Crate\nv 0 0 0\nv 1 0 0\nv 1 0 1\nf 1 2 3\n");
+    mDir.Write("Data/Models/crate.mtl", "newmtl wood\nKd 1 1 1\nd 0.5\n");
+    mDir.Write("crate.mtl", "newmtl wood\nKd 1 1 1\nd 0.25\n"); // a namesake in the game folder
+    ASSERT_GE(mFiles.InsertPath(L"Data\\Models", qelfile::eFileModel), 0);
+    qelgame::CStaticObject3D crate;
+    ASSERT_NE(crate.LoadModel(L"crate.qelm", L"Crate", 11, 0), 0);
+    auto* v = static_cast<const qelcore::SVertex*>(crate.GetMesh()->GetSubMesh(0)->GetVertexBuffer().Lock());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v[0].diffuse >> 24, 128u); // d 0.5, not the namesake's 0.25
+    crate.GetMesh()->GetSubMesh(0)->GetVertexBuffer().Unlock();
+}
+
 TEST_F(ModelTest, MissingObjectOrFileFailsLeavingTheModelAsItWas)
 {
     qelgame::CStaticObject3D m;

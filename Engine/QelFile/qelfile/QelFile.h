@@ -65,8 +65,11 @@ public:
     bool FileExist(const wchar_t* name, unsigned kind = eFileAny) const;
     void Release();
 
-    // Reads a whole file; false when not found.
-    bool ReadAll(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind = eFileAny) const;
+    // Reads a whole file; false when not found. With foundAs: the name it was
+    // read under, relative to the base folder (a pack's entry name for a file
+    // of a pack), "/" between folders, spelled as stored.
+    bool ReadAll(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind = eFileAny,
+                 std::string* foundAs = nullptr) const;
     // The whole file as a view (see CFileView); null when not found.
     std::shared_ptr<const CFileView> MapAll(const std::wstring& name, unsigned kind = eFileAny) const;
     // The real path of a loose file (not in a pack), or empty.
@@ -136,6 +139,8 @@ private:
 std::shared_ptr<const CFileView> MapWholeFile(const std::wstring& name, unsigned kind = eFileAny);
 
 // Reads a whole file through the current file system; false when not found.
-bool ReadWholeFile(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind = eFileAny);
+// foundAs as for CFileSystem::ReadAll.
+bool ReadWholeFile(const std::wstring& name, std::vector<std::uint8_t>& out, unsigned kind = eFileAny,
+                   std::string* foundAs = nullptr);
 
 } // namespace qelfile
