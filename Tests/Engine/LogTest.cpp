@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include <sys/stat.h>
+
 TEST(Log, EntryIsMessageThenSourceThenLevelAndLandsInTheHtmlFile)
 {
     CTempDir dir;
@@ -61,6 +63,7 @@ TEST(Log, EachStartWritesANewLogAndNeverThroughALinkInItsPlace)
     std::filesystem::create_symlink(dir.Path() / "elsewhere.txt", dir.Path() / "soundlog.html");
     dir.Write("shared.txt", "shared\n");
     std::filesystem::create_hard_link(dir.Path() / "shared.txt", dir.Path() / "videolog.html");
+    ASSERT_EQ(::mkfifo((dir.Path() / "pipelog.html").c_str(), 0666), 0); // nobody reads it
 
     {
         // While the game runs the file holds the new log alone, up to its last entry.
@@ -68,7 +71,7 @@ TEST(Log, EachStartWritesANewLogAndNeverThroughALinkInItsPlace)
         ASSERT_TRUE(log.Open(dir.WPath(), L"log.html"));
         EXPECT_LT(std::filesystem::file_size(dir.Path() / "log.html"), 1000u);
     }
-    for (const wchar_t* name : {L"log.html", L"soundlog.html", L"videolog.html"}) {
+    for (const wchar_t* name : {L"log.html", L"soundlog.html", L"videolog.html", L"pipelog.html"}) {
         qelcore::CDebugLog log;
         ASSERT_TRUE(log.Open(dir.WPath(), name));
         log.Close();
@@ -85,4 +88,5 @@ TEST(Log, EachStartWritesANewLogAndNeverThroughALinkInItsPlace)
     EXPECT_EQ(text("elsewhere.txt"), "not the log's\n");
     EXPECT_NE(text("videolog.html").find("</html>"), std::string::npos);
     EXPECT_EQ(text("shared.txt"), "shared\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / "pipelog.html"));
 }
