@@ -146,8 +146,7 @@ std::size_t SModelObject::TriangleCount() const
 const SModelObject* SModelFile::Find(const wchar_t* objectName) const
 {
     if (objectName == nullptr || *objectName == 0) return objects.empty() ? nullptr : &objects.front();
-    for (const SModelObject& o : objects)
-        if (o.name == objectName) return &o;
+    if (auto it = byName.find(std::wstring_view(objectName)); it != byName.end()) return &objects[it->second];
     for (const SModelObject& o : objects)
         if (EqualNoCase(o.name, objectName)) return &o;
     return nullptr;
@@ -348,6 +347,7 @@ std::shared_ptr<const SModelFile> ParseModelText(const std::string& source, cons
         QEL_LOG_ERROR(L"model file %ls holds no object", fileName.c_str());
         return nullptr;
     }
+    for (std::size_t i = 0; i < file->objects.size(); ++i) file->byName.emplace(file->objects[i].name, i);
     return file;
 }
 

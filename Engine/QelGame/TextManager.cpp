@@ -10,29 +10,32 @@ namespace qelgame {
 namespace {
 
 // "\n" written in a value is a line break.
-std::wstring Unescape(const std::wstring& v)
+void Unescape(std::wstring& v)
 {
-    std::wstring out;
-    out.reserve(v.size());
-    for (size_t i = 0; i < v.size(); ++i) {
+    size_t out = v.find(L'\\');
+    if (out == std::wstring::npos) return;
+    for (size_t i = out; i < v.size(); ++i) {
         if (v[i] == L'\\' && i + 1 < v.size() && v[i + 1] == L'n') {
-            out.push_back(L'\n');
+            v[out++] = L'\n';
             ++i;
         } else {
-            out.push_back(v[i]);
+            v[out++] = v[i];
         }
     }
-    return out;
+    v.resize(out);
 }
 
-void ReadTexts(const TiXmlElement* parent, std::map<std::wstring, std::wstring>& into)
+template <class TTexts>
+void ReadTexts(const TiXmlElement* parent, TTexts& into)
 {
+    std::wstring key;
     for (const TiXmlElement* t = qelxml::FirstChildElementUpper(parent, "Text"); t;
          t = qelxml::IterateChildrenElementUpper(parent, "Text", t)) {
-        std::wstring key, value;
         if (!qelxml::ReadText(t, "Key", key) || key.empty()) continue;
+        std::wstring value;
         qelxml::ReadText(t, "Value", value);
-        into[key] = Unescape(value);
+        Unescape(value);
+        into.insert_or_assign(key, std::move(value));
     }
 }
 
@@ -86,7 +89,7 @@ void CTextManager::AddGroupRoot(const wchar_t* name)
     if (name && *name) mRoots.push_back(qelcore::WideToUtf8(name));
 }
 
-const std::wstring* CTextManager::Find(const std::wstring& section, const std::wstring& key) const
+const std::wstring* CTextManager::Find(std::wstring_view section, std::wstring_view key) const
 {
     auto s = mTexts.find(section);
     if (s == mTexts.end()) return nullptr;
@@ -97,7 +100,7 @@ const std::wstring* CTextManager::Find(const std::wstring& section, const std::w
 const wchar_t* CTextManager::GetText(const wchar_t* key) const
 {
     if (!key) return mEmpty.c_str();
-    std::wstring k = key;
+    const std::wstring_view k = key;
     if (const std::wstring* t = Find(mDefault, k)) return t->c_str();
     for (const auto& [section, texts] : mTexts) {
         auto it = texts.find(k);

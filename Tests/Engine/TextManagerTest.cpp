@@ -19,6 +19,7 @@ const char* kTexts = R"(<?xml version="1.0" encoding="utf-8"?>
   <Section Name="k_end">
     <Text Key="t_info" Value="The end"/>
     <Text Key="t_lines" Value="one\ntwo"/>
+    <Text Key="t_path" Value="C:\Games\new\n"/>
   </Section>
   <Text Key="window_app_name" Value="Duskhallow"/>
 </Texts>)";
@@ -48,6 +49,7 @@ TEST_F(TextManagerFixture, TextManagerLooksKeysUpBySectionAndNeverGivesNull)
     EXPECT_STREQ(texts.GetText(L"k_end", L"t_info"), L"The end");
     EXPECT_STREQ(texts.GetText(L"k_user", L"t_name"), L"Имя");
     EXPECT_STREQ(texts.GetText(L"k_end", L"t_lines"), L"one\ntwo");
+    EXPECT_STREQ(texts.GetText(L"k_end", L"t_path"), L"C:\\Games\new\n"); // only "\n" is a break
 
     // Missing keys and sections are empty texts, never null.
     for (const wchar_t* t : {texts.GetText(L"k_user", L"t_none"), texts.GetText(L"k_none", L"t_info"),

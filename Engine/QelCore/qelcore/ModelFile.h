@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,8 +42,10 @@ struct SModelObject {
 
 struct SModelFile {
     std::wstring name;    // as it was asked for
-    std::string folder;   // normalized folder of the file ("" or "Data/Models/"), for materials and textures
+    std::string folder;   // the folder it was read from ("" or "Data/Models/"), for materials and textures
     std::vector<SModelObject> objects;
+    // The first object of each exact name, by name (filled by the parser).
+    std::map<std::wstring, std::size_t, std::less<>> byName;
 
     // Exact name first, then without regard to case; null/empty name = the
     // first object; null when there is none.

@@ -12,6 +12,7 @@
 // (backslash, n) is a line break. A later file replaces the keys it repeats.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qelgame {
@@ -39,9 +40,11 @@ public:
     void Release();
 
 private:
-    const std::wstring* Find(const std::wstring& section, const std::wstring& key) const;
+    // Looked up by views: a text asked for by a C string makes no copy of it.
+    using TTexts = std::map<std::wstring, std::wstring, std::less<>>;
+    const std::wstring* Find(std::wstring_view section, std::wstring_view key) const;
 
-    std::map<std::wstring, std::map<std::wstring, std::wstring>> mTexts; // section -> key -> text
+    std::map<std::wstring, TTexts, std::less<>> mTexts; // section -> key -> text
     std::vector<std::string> mRoots;
     std::wstring mDefault;
     std::wstring mEmpty;
