@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -489,14 +490,17 @@ std::vector<std::wstring> CFileSystem::ListFiles(const std::wstring& folder, con
             if (WildMatch(pattern, file)) out.push_back(file);
         }
     }
-    std::string real = FindPathNoCase(mBase, norm);
-    std::error_code ec;
-    if (!real.empty() && fs::is_directory(real, ec)) {
-        for (const auto& de : fs::directory_iterator(real, ec)) {
-            if (!de.is_regular_file(ec)) continue;
-            std::wstring file = qelcore::Utf8ToWide(de.path().filename().string());
-            if (WildMatch(pattern, file)) out.push_back(file);
+    const std::string real = FindPathNoCase(mBase, norm);
+    if (DIR* dir = real.empty() ? nullptr : ::opendir(real.c_str())) {
+        while (const dirent* de = ::readdir(dir)) {
+            bool regular = de->d_type == DT_REG;
+            if (de->d_type == DT_LNK || de->d_type == DT_UNKNOWN) // what it names decides
+                regular = PathKind(JoinName(real, de->d_name)) == 1;
+            if (!regular) continue;
+            std::wstring file = qelcore::Utf8ToWide(de->d_name);
+            if (WildMatch(pattern, file)) out.push_back(std::move(file));
         }
+        ::closedir(dir);
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end(),

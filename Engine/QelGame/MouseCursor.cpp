@@ -88,7 +88,9 @@ long CMouseCursor::Load(const wchar_t* file)
 
 void CMouseCursor::SetCursor(const wchar_t* name, int)
 {
-    mShape = name ? name : L"";
+    if (!name) name = L"";
+    if (mShape == name) return; // the game sets its shape every frame: most frames keep it
+    mShape = name;
     if (!mShape.empty() && !mShapes.count(mShape) && mUnknownLogged != mShape) {
         // The game sets its shape every frame; say it once per name.
         mUnknownLogged = mShape;

@@ -143,8 +143,8 @@ TEST(FileSystem, ListsFilesSortedWithPattern)
     dir.Write("DataLoc/Logo/a.png", "");
     dir.Write("DataLoc/Logo/c.txt", "");
     qelfile::CFileSystem fs(dir.WPath());
+    std::filesystem::create_directories(dir.Path() / "DataLoc/Logo/d.png");                           // no file
+    std::filesystem::create_symlink(dir.Path() / "DataLoc/Logo/a.png", dir.Path() / "DataLoc/Logo/e.png"); // one
     auto files = fs.ListFiles(L"dataloc\\logo", L"*.PNG");
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0], L"a.png");
-    EXPECT_EQ(files[1], L"b.png");
+    EXPECT_EQ(files, (std::vector<std::wstring>{L"a.png", L"b.png", L"e.png"}));
 }
