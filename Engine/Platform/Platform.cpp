@@ -22,13 +22,14 @@ namespace fs = std::filesystem;
 namespace platform {
 
 namespace {
-fs::path ToPath(const std::wstring& w)
+// The name as the system spells it: UTF-8, "/" between folders.
+std::string PathText(const std::wstring& w)
 {
     std::string s = qelcore::WideToUtf8(w);
-    for (auto& c : s)
-        if (c == '\\') c = '/';
-    return fs::path(s);
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return s;
 }
+fs::path ToPath(const std::wstring& w) { return fs::path(PathText(w)); }
 std::wstring FromPath(const fs::path& p) { return qelcore::Utf8ToWide(p.string()); }
 } // namespace
 
@@ -83,13 +84,22 @@ bool FolderExists(const std::wstring& path)
 
 std::wstring JoinPath(const std::wstring& a, const std::wstring& b)
 {
-    if (a.empty()) return FromPath(ToPath(b));
-    return FromPath(ToPath(a) / ToPath(b));
+    // As the standard library joins paths ("a" and "b" give "a/b", an
+    // absolute second part replaces the first), without building paths.
+    auto forward = [](std::wstring s) {
+        std::replace(s.begin(), s.end(), L'\\', L'/');
+        return s;
+    };
+    std::wstring right = forward(b);
+    if (a.empty() || (!right.empty() && right.front() == L'/')) return right;
+    std::wstring out = forward(a);
+    if (out.back() != L'/') out += L'/';
+    return out += right;
 }
 
 bool ReadFileBytes(const std::wstring& path, std::vector<std::uint8_t>& out)
 {
-    return qelfile::ReadRegularFile(ToPath(path).string(), out);
+    return qelfile::ReadRegularFile(PathText(path), out);
 }
 
 bool WriteFileAtomic(const std::wstring& path, const void* data, std::size_t size)
@@ -122,7 +132,7 @@ std::ptrdiff_t WriteFileInPlace(const std::wstring& path, const void* data, std:
 {
     // Neither cut to nothing nor replaced: both make some file systems
     // write the old data out first, which costs more than the write.
-    const int fd = ::open(ToPath(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666); // as fopen: the umask decides
+    const int fd = ::open(PathText(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666); // as fopen: the umask decides
     if (fd < 0) return -1;
     std::size_t done = 0;
     while (done < size) {
@@ -145,7 +155,7 @@ bool TouchFile(const std::wstring& path)
 {
     // A file that is already there and may be written is left as it is
     // without opening it (settings are opened key by key).
-    const std::string p = ToPath(path).string();
+    const std::string p = PathText(path);
     struct stat st;
     if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), R_OK | W_OK) == 0) return true;
     FILE* f = std::fopen(p.c_str(), "a+");

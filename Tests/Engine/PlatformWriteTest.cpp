@@ -1,6 +1,7 @@
 #include "Support/TempDir.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -30,5 +31,25 @@ TEST(PlatformWrite, InPlaceWritesLeaveExactlyTheNewBytes)
         std::vector<std::uint8_t> bytes;
         ASSERT_TRUE(platform::ReadFileBytes(file, bytes));
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+    }
+}
+
+TEST(PlatformPath, JoinsAsTheStandardLibraryDoesWithWindowsSeparatorsTurned)
+{
+    struct { const wchar_t *a, *b, *joined; } cases[] = {
+        {L"/home/p/.local/share/Game", L"game.ini", L"/home/p/.local/share/Game/game.ini"},
+        {L"/home/p/Game/", L"Users\\Ann.dat", L"/home/p/Game/Users/Ann.dat"},
+        {L"C:\\Games", L"Data", L"C:/Games/Data"},
+        {L"/home/p", L"/etc/x", L"/etc/x"},
+        {L"", L"a\\b", L"a/b"},
+        {L"/home/p", L"", L"/home/p/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::JoinPath(c.a, c.b), c.joined);
+        std::string a = std::filesystem::path(c.a).string(), b = std::filesystem::path(c.b).string();
+        std::replace(a.begin(), a.end(), '\\', '/');
+        std::replace(b.begin(), b.end(), '\\', '/');
+        const std::filesystem::path joined = a.empty() ? std::filesystem::path(b) : std::filesystem::path(a) / b;
+        EXPECT_EQ(platform::JoinPath(c.a, c.b), joined.wstring()) << joined.string();
     }
 }
