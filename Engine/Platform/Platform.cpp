@@ -13,6 +13,7 @@
 #include <sched.h>
 #include <system_error>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,8 +79,8 @@ bool FileExists(const std::wstring& path)
 
 bool FolderExists(const std::wstring& path)
 {
-    std::error_code ec;
-    return fs::is_directory(ToPath(path), ec);
+    struct stat st;
+    return ::stat(PathText(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::wstring JoinPath(const std::wstring& a, const std::wstring& b)
@@ -173,16 +174,22 @@ bool RemoveFile(const std::wstring& path)
 std::vector<std::wstring> ListFilesWithExtension(const std::wstring& folder, const std::wstring& extension)
 {
     std::vector<std::wstring> out;
-    std::error_code ec;
-    fs::path dir = ToPath(folder);
-    if (!fs::is_directory(dir, ec)) return out;
-    const std::wstring ext = qelcore::FoldCase(extension);
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::wstring name = qelcore::Utf8ToWide(it->path().filename().string());
-        if (name.size() < ext.size()) continue;
-        if (qelcore::FoldCase(std::wstring_view(name).substr(name.size() - ext.size())) == ext) out.push_back(name);
+    const std::string dirName = PathText(folder);
+    DIR* dir = ::opendir(dirName.c_str());
+    if (!dir) return out;
+    while (const dirent* de = ::readdir(dir)) {
+        bool regular = de->d_type == DT_REG;
+        if (de->d_type == DT_LNK || de->d_type == DT_UNKNOWN) { // what it names decides
+            struct stat st;
+            regular = ::stat((dirName + "/" + de->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!regular) continue;
+        std::wstring name = qelcore::Utf8ToWide(de->d_name);
+        if (name.size() >= extension.size() &&
+            qelcore::EqualNoCase(std::wstring_view(name).substr(name.size() - extension.size()), extension))
+            out.push_back(std::move(name));
     }
+    ::closedir(dir);
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <cwchar>
 #include <filesystem>
@@ -176,7 +177,12 @@ void InitError(const wchar_t* fmt, ...)
 
 void ErrorAddFileAndLine(const char* file, int line)
 {
-    g_Pending.file = file ? std::filesystem::path(file).filename().string() : std::string();
+    if (file) {
+        const char* slash = std::strrchr(file, '/');
+        g_Pending.file = slash ? slash + 1 : file;
+    } else {
+        g_Pending.file.clear();
+    }
     g_Pending.line = line;
 }
 
