@@ -46,6 +46,14 @@ std::string HtmlEscape(const std::string& s)
     return out;
 }
 
+// The file name of a source path (__FILE__), without its folders.
+std::string SourceName(const char* file)
+{
+    if (!file) return {};
+    const char* slash = std::strrchr(file, '/');
+    return slash ? slash + 1 : file;
+}
+
 const char* LevelName(ELogLevel l)
 {
     switch (l) {
@@ -177,12 +185,7 @@ void InitError(const wchar_t* fmt, ...)
 
 void ErrorAddFileAndLine(const char* file, int line)
 {
-    if (file) {
-        const char* slash = std::strrchr(file, '/');
-        g_Pending.file = slash ? slash + 1 : file;
-    } else {
-        g_Pending.file.clear();
-    }
+    g_Pending.file = SourceName(file);
     g_Pending.line = line;
 }
 
@@ -192,7 +195,7 @@ void AddDebugError() { Commit(ELogLevel::Error); }
 
 void WriteEntry(CDebugLog& log, ELogLevel level, const std::wstring& message, const char* file, int line)
 {
-    SLogEntry e{level, message, file ? std::filesystem::path(file).filename().string() : std::string(), line};
+    SLogEntry e{level, message, SourceName(file), line};
     log.Write(e);
 }
 
