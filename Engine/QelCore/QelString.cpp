@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cwchar>
 #include <cwctype>
+#include <iterator>
 #include <vector>
 
 namespace qelcore {
@@ -51,9 +52,14 @@ void AssignUtf8(std::wstring& out, std::string_view s)
 
 std::string WideToUtf8(std::wstring_view w)
 {
-    std::string out;
-    out.reserve(w.size());
-    for (wchar_t wc : w) {
+    // ASCII (most names and paths) is narrowed in one pass; the rest from
+    // the first other character on is encoded.
+    std::string out(w.size(), '\0');
+    size_t i = 0;
+    for (; i < w.size() && static_cast<char32_t>(w[i]) < 0x80; ++i) out[i] = static_cast<char>(w[i]);
+    if (i == w.size()) return out;
+    out.resize(i);
+    for (wchar_t wc : w.substr(i)) {
         char32_t cp = static_cast<char32_t>(wc);
         if (cp > 0x10FFFF) cp = 0xFFFD;
         if (cp < 0x80) {
@@ -116,7 +122,16 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 std::wstring VFormatW(const wchar_t* fmt, va_list args)
 {
     if (!fmt) return {};
-    std::vector<wchar_t> buf(512);
+    {
+        // Most texts fit a buffer on the stack.
+        wchar_t small[512];
+        va_list ap;
+        va_copy(ap, args);
+        const int n = std::vswprintf(small, std::size(small), fmt, ap);
+        va_end(ap);
+        if (n >= 0) return std::wstring(small, static_cast<size_t>(n));
+    }
+    std::vector<wchar_t> buf(2048);
     for (;;) {
         va_list ap;
         va_copy(ap, args);

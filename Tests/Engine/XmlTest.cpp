@@ -37,6 +37,8 @@ TEST(Xml, TextsReplaceTheCallersValueWholeAndBrokenBytesBecomeMarks)
         EXPECT_EQ(text, c.after) << c.attr;
     }
     EXPECT_EQ(qelcore::Utf8ToWide("a\xFF" "b\xD0"), L"a\uFFFDb\uFFFD");
+    EXPECT_EQ(qelcore::WideToUtf8(L"ab\u0436c"), "ab\xD0\xB6" "c");
+    EXPECT_EQ(qelcore::WideToUtf8(std::wstring(L"x") + static_cast<wchar_t>(0x110000)), "x\xEF\xBF\xBD");
 }
 
 TEST(Xml, MissingAttributeKeepsTheDefaultAndNumbersIgnoreTheLocale)
