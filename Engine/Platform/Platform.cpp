@@ -13,7 +13,6 @@
 #include <sched.h>
 #include <system_error>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,22 +173,12 @@ bool RemoveFile(const std::wstring& path)
 std::vector<std::wstring> ListFilesWithExtension(const std::wstring& folder, const std::wstring& extension)
 {
     std::vector<std::wstring> out;
-    const std::string dirName = PathText(folder);
-    DIR* dir = ::opendir(dirName.c_str());
-    if (!dir) return out;
-    while (const dirent* de = ::readdir(dir)) {
-        bool regular = de->d_type == DT_REG;
-        if (de->d_type == DT_LNK || de->d_type == DT_UNKNOWN) { // what it names decides
-            struct stat st;
-            regular = ::stat((dirName + "/" + de->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        }
-        if (!regular) continue;
-        std::wstring name = qelcore::Utf8ToWide(de->d_name);
+    for (const std::string& file : qelfile::RegularFileNames(PathText(folder))) {
+        std::wstring name = qelcore::Utf8ToWide(file);
         if (name.size() >= extension.size() &&
             qelcore::EqualNoCase(std::wstring_view(name).substr(name.size() - extension.size()), extension))
             out.push_back(std::move(name));
     }
-    ::closedir(dir);
     std::sort(out.begin(), out.end());
     return out;
 }

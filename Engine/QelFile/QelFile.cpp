@@ -107,6 +107,21 @@ bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& out)
     return ok;
 }
 
+std::vector<std::string> RegularFileNames(const std::string& folder)
+{
+    std::vector<std::string> out;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return out;
+    while (const dirent* de = ::readdir(dir)) {
+        bool regular = de->d_type == DT_REG;
+        if (de->d_type == DT_LNK || de->d_type == DT_UNKNOWN) // what it names decides
+            regular = PathKind(JoinName(folder, de->d_name)) == 1;
+        if (regular) out.emplace_back(de->d_name);
+    }
+    ::closedir(dir);
+    return out;
+}
+
 std::string NormalizeName(const std::wstring& name)
 {
     std::string s = qelcore::WideToUtf8(name);
@@ -491,17 +506,11 @@ std::vector<std::wstring> CFileSystem::ListFiles(const std::wstring& folder, con
         }
     }
     const std::string real = FindPathNoCase(mBase, norm);
-    if (DIR* dir = real.empty() ? nullptr : ::opendir(real.c_str())) {
-        while (const dirent* de = ::readdir(dir)) {
-            bool regular = de->d_type == DT_REG;
-            if (de->d_type == DT_LNK || de->d_type == DT_UNKNOWN) // what it names decides
-                regular = PathKind(JoinName(real, de->d_name)) == 1;
-            if (!regular) continue;
-            std::wstring file = qelcore::Utf8ToWide(de->d_name);
+    if (!real.empty())
+        for (const std::string& name : RegularFileNames(real)) {
+            std::wstring file = qelcore::Utf8ToWide(name);
             if (WildMatch(pattern, file)) out.push_back(std::move(file));
         }
-        ::closedir(dir);
-    }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end(),
                           [](const std::wstring& a, const std::wstring& b) { return qelcore::EqualNoCase(a, b); }),

@@ -108,6 +108,9 @@ void SetFileSystem(CFileSystem* fs);
 // Reads a regular file whole by its real (UTF-8) path. False, and out empty,
 // when it is missing, not a regular file or unreadable.
 bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& out);
+// The names of a folder's regular files (and of links to one), in the order
+// the system lists them; empty when the folder cannot be read.
+std::vector<std::string> RegularFileNames(const std::string& folder);
 
 // Finds a real path for name, matching each component without regard to case
 // (an exact match wins). Empty when there is none. root may be empty (current folder).
