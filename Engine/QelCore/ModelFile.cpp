@@ -403,7 +403,7 @@ std::shared_ptr<const SModelFile> ReadModelFile(const std::wstring& fileName, co
     return ParseModelText(std::string(bytes.begin(), bytes.end()), name, folder);
 }
 
-std::shared_ptr<const SModelFile> CModelFileCache::Get(const std::wstring& fileName, const wchar_t* defaultExtension)
+std::shared_ptr<const SModelFile> CModelFileCache::Get(std::wstring_view fileName, const wchar_t* defaultExtension)
 {
     const std::wstring_view extension = defaultExtension ? defaultExtension : L"";
     auto use = [this](std::list<SEntry>::iterator it) {
@@ -413,16 +413,17 @@ std::shared_ptr<const SModelFile> CModelFileCache::Get(const std::wstring& fileN
     for (auto it = mFiles.begin(); it != mFiles.end(); ++it)
         for (const auto& [name, ext] : it->spellings)
             if (name == fileName && ext == extension) return use(it);
-    std::wstring key = FoldedModelName(fileName, defaultExtension);
+    const std::wstring name(fileName);
+    std::wstring key = FoldedModelName(name, defaultExtension);
     for (auto it = mFiles.begin(); it != mFiles.end(); ++it) {
         if (it->key != key) continue;
-        if (it->spellings.size() < kMaxSpellings) it->spellings.emplace_back(fileName, extension);
+        if (it->spellings.size() < kMaxSpellings) it->spellings.emplace_back(name, extension);
         return use(it);
     }
-    std::shared_ptr<const SModelFile> file = ReadModelFile(fileName, defaultExtension);
+    std::shared_ptr<const SModelFile> file = ReadModelFile(name, defaultExtension);
     if (!file) return nullptr;
     ++mParses;
-    mFiles.push_front(SEntry{std::move(key), file, {{fileName, std::wstring(extension)}}});
+    mFiles.push_front(SEntry{std::move(key), file, {{name, std::wstring(extension)}}});
     while (mFiles.size() > kMaxFiles) mFiles.pop_back();
     return file;
 }

@@ -2,6 +2,7 @@
 
 #include "qelcore/QelString.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -79,13 +80,26 @@ CDebugLog::~CDebugLog() { Close(); }
 
 namespace {
 
-void WriteHeader(FILE* f, const std::wstring& fileName)
+// All of it, or false; a short write goes on where it stopped.
+bool WriteAll(int fd, const char* data, std::size_t size)
 {
-    std::fputs("<html><head><meta charset=\"utf-8\"><title>", f);
-    std::fputs(HtmlEscape(WideToUtf8(fileName)).c_str(), f);
-    std::fputs("</title></head><body>\n<table border=\"1\">\n"
-               "<tr><th>time</th><th>level</th><th>message</th><th>source</th></tr>\n", f);
-    std::fflush(f);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string Header(const std::wstring& fileName)
+{
+    return "<html><head><meta charset=\"utf-8\"><title>" + HtmlEscape(WideToUtf8(fileName)) +
+           "</title></head><body>\n<table border=\"1\">\n"
+           "<tr><th>time</th><th>level</th><th>message</th><th>source</th></tr>\n";
 }
 
 // The old log's own file written over from its start and cut after the new
@@ -93,26 +107,20 @@ void WriteHeader(FILE* f, const std::wstring& fileName)
 // more, and cutting a file that holds data to nothing makes some file systems
 // write it out at once. The cut comes at once, not at the close, so a crash
 // leaves no old entries after the new ones. Only a plain file that no other
-// name shares is reused; null otherwise.
-FILE* ReuseLogFile(const std::string& path, const std::wstring& fileName)
+// name shares is reused; -1 otherwise.
+int ReuseLogFile(const std::string& path, const std::string& header)
 {
     // Not blocking: a pipe in the log's place must not hold the start up.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return -1;
     struct stat st;
-    FILE* f = nullptr;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(f = ::fdopen(fd, "wb"))) {
+    // F_SETFL 0 clears O_NONBLOCK, the only status flag set here.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || ::fcntl(fd, F_SETFL, 0) != 0 ||
+        !WriteAll(fd, header.data(), header.size()) || ::ftruncate(fd, static_cast<off_t>(header.size())) != 0) {
         ::close(fd);
-        return nullptr;
+        return -1;
     }
-    WriteHeader(f, fileName);
-    const long header = std::ftell(f);
-    if (std::ferror(f) || header < 0 || ::ftruncate(fd, static_cast<off_t>(header)) != 0) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return f;
+    return fd;
 }
 
 } // namespace
@@ -122,48 +130,49 @@ bool CDebugLog::Open(const std::wstring& folder, const std::wstring& fileName)
     Close();
     std::filesystem::path p = folder.empty() ? std::filesystem::path(WideToUtf8(fileName))
                                              : std::filesystem::path(WideToUtf8(folder)) / WideToUtf8(fileName);
-    FILE* f = ReuseLogFile(p.string(), fileName);
-    if (!f) {
+    const std::string header = Header(fileName);
+    int fd = ReuseLogFile(p.string(), header);
+    if (fd < 0) {
         // A link or anything else in the log's place is removed and a new
         // file made, so that nothing is written through it.
         std::error_code ec;
         std::filesystem::remove(p, ec);
-        const int fd = ::open(p.string().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = ::open(p.string().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) return false;
-        f = ::fdopen(fd, "wb");
-        if (!f) {
-            ::close(fd);
-            return false;
-        }
-        WriteHeader(f, fileName);
+        WriteAll(fd, header.data(), header.size());
     }
-    mFile = f;
+    mFd = fd;
     mPath = p.string();
     return true;
 }
 
 void CDebugLog::Close()
 {
-    if (!mFile) return;
-    FILE* f = static_cast<FILE*>(mFile);
-    std::fputs("</table></body></html>\n", f);
-    std::fclose(f);
-    mFile = nullptr;
+    if (mFd < 0) return;
+    static constexpr char kFooter[] = "</table></body></html>\n";
+    WriteAll(mFd, kFooter, sizeof kFooter - 1);
+    ::close(mFd);
+    mFd = -1;
 }
 
 void CDebugLog::Write(const SLogEntry& e)
 {
-    if (!mFile) return;
-    FILE* f = static_cast<FILE*>(mFile);
-    char stamp[32] = "";
-    std::time_t now = std::time(nullptr);
-    std::tm tmv{};
-    if (localtime_r(&now, &tmv)) std::strftime(stamp, sizeof stamp, "%H:%M:%S", &tmv);
-    std::fprintf(f, "<tr class=\"%s\"><td>%s</td><td>%s</td><td>%s</td><td>%s:%d</td></tr>\n",
-                 LevelName(e.level), stamp, LevelName(e.level), HtmlEscape(WideToUtf8(e.message)).c_str(),
-                 HtmlEscape(e.file).c_str(), e.line);
-    // Flushed at once: the log must survive a crash right after the entry.
-    std::fflush(f);
+    if (mFd < 0) return;
+    const std::time_t now = std::time(nullptr);
+    if (now != mStampTime) { // the clock text changes once a second
+        std::tm tmv{};
+        mStamp[0] = 0;
+        if (localtime_r(&now, &tmv)) std::strftime(mStamp, sizeof mStamp, "%H:%M:%S", &tmv);
+        mStampTime = now;
+    }
+    const char* level = LevelName(e.level);
+    std::string& row = mRow;
+    row.assign("<tr class=\"").append(level).append("\"><td>").append(mStamp).append("</td><td>");
+    row.append(level).append("</td><td>").append(HtmlEscape(WideToUtf8(e.message))).append("</td><td>");
+    row.append(HtmlEscape(e.file)).append(":").append(std::to_string(e.line)).append("</td></tr>\n");
+    // One write a row, at once: the log must survive a crash right after the
+    // entry.
+    WriteAll(mFd, row.data(), row.size());
 }
 
 int InitDebugSystem(const wchar_t* folder, const wchar_t* fileName)

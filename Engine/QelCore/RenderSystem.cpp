@@ -672,11 +672,11 @@ void model::BuildMesh(CRenderSystem* rs, const SModelFile& file, const SModelObj
     fresh.SourceFile() = file.name;
     fresh.SetAlpha(out.GetAlpha());
     fresh.SetRender2D(out.GetRender2D());
+    fresh.Parts().reserve(object.parts.size());
     for (const SModelPart& part : object.parts) {
         auto sub = std::make_unique<CSubMesh>();
         const auto bytes = static_cast<std::uint32_t>(part.vertices.size() * sizeof(SVertex));
-        sub->GetVertexBuffer().Create(bytes, sizeof(SVertex), kFVF_XYZDiffuseTex1);
-        if (bytes) std::memcpy(sub->GetVertexBuffer().Bytes().data(), part.vertices.data(), bytes);
+        sub->GetVertexBuffer().Create(part.vertices.data(), bytes, sizeof(SVertex), kFVF_XYZDiffuseTex1);
         sub->Indices() = part.indices;
         sub->Material() = part.material;
         if (rs) {

@@ -169,6 +169,16 @@ void CVertexBuffer::Create(std::uint32_t bytes, std::uint32_t stride, DWORD fvf)
     mLocked = false;
 }
 
+void CVertexBuffer::Create(const void* data, std::uint32_t bytes, std::uint32_t stride, DWORD fvf)
+{
+    const auto* first = static_cast<const std::uint8_t*>(data);
+    mBytes.assign(first, first + (data ? bytes : 0));
+    mBytes.resize(bytes);
+    mStride = stride;
+    mFVF = fvf;
+    mLocked = false;
+}
+
 // --- meshes -----------------------------------------------------------------
 
 CMesh::CMesh(const CMesh& other)

@@ -71,7 +71,7 @@ class CModelFileCache {
 public:
     static constexpr std::size_t kMaxFiles = 16;
     static constexpr std::size_t kMaxSpellings = 8; // per file
-    std::shared_ptr<const SModelFile> Get(const std::wstring& fileName, const wchar_t* defaultExtension);
+    std::shared_ptr<const SModelFile> Get(std::wstring_view fileName, const wchar_t* defaultExtension);
     void Clear() { mFiles.clear(); }
     std::size_t Size() const { return mFiles.size(); }
     int ParseCount() const { return mParses; }

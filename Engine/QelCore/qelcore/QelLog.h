@@ -27,17 +27,21 @@ public:
     CDebugLog(const CDebugLog&) = delete;
     CDebugLog& operator=(const CDebugLog&) = delete;
 
-    // Opens folder/fileName as a new file (an old one, or a link in its place,
-    // is removed first); an empty folder means the current one.
+    // Opens folder/fileName for a new log: an old plain file is written over,
+    // a link or anything else in its place is removed first; an empty folder
+    // means the current one.
     bool Open(const std::wstring& folder, const std::wstring& fileName);
     void Close();
-    bool IsOpen() const { return mFile != nullptr; }
+    bool IsOpen() const { return mFd >= 0; }
     const std::string& Path() const { return mPath; }
     void Write(const SLogEntry& entry);
 
 private:
-    void* mFile = nullptr; // FILE*
+    int mFd = -1;
     std::string mPath;
+    std::string mRow;            // the row being written, kept for its memory
+    long long mStampTime = -1;   // the second mStamp shows
+    char mStamp[32] = "";
 };
 
 // Opens the game log once; a second call while it is open does nothing and

@@ -157,6 +157,8 @@ public:
 
     // Engine-internal.
     void Create(std::uint32_t bytes, std::uint32_t stride, DWORD fvf);
+    // Create with these bytes in it.
+    void Create(const void* data, std::uint32_t bytes, std::uint32_t stride, DWORD fvf);
     std::vector<std::uint8_t>& Bytes() { return mBytes; }
     const std::vector<std::uint8_t>& Bytes() const { return mBytes; }
     DWORD GetFVF() const { return mFVF; }
