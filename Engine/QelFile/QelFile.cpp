@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string_view>
@@ -170,29 +171,77 @@ namespace {
 
 // Case-folded listings of the folders searched so far, so that a name that
 // misses its exact spelling costs one stat of its folder instead of a walk
-// over it. A listing is read again when its folder's modification time moves.
+// over it. A listing is read again when its folder's change time moves.
 struct SListing {
-    long long stamp = 0; // the folder's modification time, in nanoseconds
-    std::map<std::string, std::string> byFolded; // folded name -> first real name in sorted order
+    // The folder's change time, in nanoseconds: any entry made or removed
+    // moves it, and unlike the modification time no tool can set it back.
+    long long stamp = 0;
+    // Read when the folder's time was well past: any change since then has
+    // moved it, so the listing can tell that a name is not there.
+    bool settled = false;
+    std::vector<std::string> names;               // sorted
+    std::map<std::string, std::string> byFolded;  // folded name -> first real name in sorted order
 };
+
+// File times move in coarse steps; a folder whose time is older than this
+// has taken every change made before its listing was read.
+constexpr long long kSettledNs = 100000000ll; // 0.1 s
+
+std::map<std::string, SListing>& ListingCache()
+{
+    static std::map<std::string, SListing> cache;
+    return cache;
+}
+
+long long StampNs(const struct stat& st)
+{
+    return static_cast<long long>(st.st_ctim.tv_sec) * 1000000000ll + st.st_ctim.tv_nsec;
+}
+
+long long NowNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000ll + now.tv_nsec;
+}
 
 const SListing* FolderListing(const std::string& folder)
 {
-    static std::map<std::string, SListing> cache;
+    auto& cache = ListingCache();
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0) return nullptr;
-    const long long stamp = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000ll + st.st_mtim.tv_nsec;
+    const long long stamp = StampNs(st);
+    const long long now = NowNs(); // before the folder is read
     auto it = cache.find(folder);
-    if (it != cache.end() && it->second.stamp == stamp) return &it->second;
+    // A listing read while the folder had just changed is read once more
+    // when it can be settled.
+    if (it != cache.end() && it->second.stamp == stamp && (it->second.settled || now - stamp < kSettledNs))
+        return &it->second;
     std::error_code ec;
     SListing listing;
     listing.stamp = stamp;
-    std::vector<std::string> names;
-    for (const auto& de : fs::directory_iterator(folder, ec)) names.push_back(de.path().filename().string());
-    std::sort(names.begin(), names.end()); // same answer on every run
-    for (const std::string& n : names) listing.byFolded.emplace(FoldName(n), n);
+    listing.settled = now - stamp >= kSettledNs;
+    for (const auto& de : fs::directory_iterator(folder, ec)) listing.names.push_back(de.path().filename().string());
+    std::sort(listing.names.begin(), listing.names.end()); // same answer on every run
+    for (const std::string& n : listing.names) listing.byFolded.emplace(FoldName(n), n);
     if (cache.size() > 4096) cache.clear();
     return &(cache[folder] = std::move(listing));
+}
+
+// True when the folder's listing, read before and still current (one stat
+// tells), has the name in no spelling: the name is missing without looking
+// for it. False when that is not known.
+bool KnownMissing(const std::string& folder, const std::string& name)
+{
+    auto& cache = ListingCache();
+    auto it = cache.find(folder);
+    if (it == cache.end() || !it->second.settled) return false;
+    const SListing& listing = it->second;
+    if (std::binary_search(listing.names.begin(), listing.names.end(), name) ||
+        listing.byFolded.count(FoldName(name)))
+        return false;
+    struct stat st;
+    return ::stat(folder.c_str(), &st) == 0 && StampNs(st) == listing.stamp;
 }
 
 // The component by component walk of FindPathNoCase (an exact component
@@ -350,6 +399,10 @@ std::string CFileSystem::FindLoose(const std::string& norm, unsigned kind, std::
     // tried spelled as given, then without regard to case.
     auto tryAt = [&](const std::string& relative) -> std::string {
         const std::string exact = JoinName(mBase, relative);
+        // Names are mostly looked for where they are not (every search
+        // folder is tried in turn): a folder listed before answers at once.
+        const std::size_t slash = exact.rfind('/');
+        if (slash != std::string::npos && KnownMissing(exact.substr(0, slash), exact.substr(slash + 1))) return {};
         errno = 0;
         if (contents ? ReadRegularFile(exact, *contents) : PathKind(exact) == 1) return exact;
         std::string real = WalkNoCase(mBase, relative, errno == ENOENT);

@@ -4,6 +4,9 @@
 #include "qelfile/QelFile.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <zip.h>
 
 namespace {
@@ -69,6 +72,39 @@ TEST(FileSystem, ReadsTheFirstRegularFileAndReportsItsRealPath)
     const std::string real = (dir.Path() / "Data" / "Models" / "Box.qelm").string();
     EXPECT_EQ(seen, (std::vector<std::string>{real, real + " mapped"}));
     EXPECT_FALSE(fs.MapAll(L"none.qelm"));
+}
+
+TEST(FileSystem, FilesMadeOrRemovedAfterAMissAreSeenAtOnce)
+{
+    // A miss leaves its folder's listing behind; later looks must still see
+    // files made or removed since, whether the folder had just changed when
+    // it was listed or had long been still.
+    CTempDir dir;
+    dir.Write("Data/Models/Box.qelm", "box");
+    qelfile::CFileSystem fs(dir.WPath());
+    ASSERT_GE(fs.InsertPath(L"Data\\Models", qelfile::eFileModel), 0);
+    auto read = [&](const wchar_t* name) {
+        std::vector<std::uint8_t> bytes;
+        if (!fs.ReadAll(name, bytes, qelfile::eFileModel)) return std::string("<missing>");
+        return std::string(bytes.begin(), bytes.end());
+    };
+    for (const char* name : {"Ball", "Cone"}) {
+        SCOPED_TRACE(name);
+        const std::wstring file = qelcore::Utf8ToWide(name) + L".qelm";
+        EXPECT_FALSE(fs.FileExist(file.c_str(), qelfile::eFileModel));
+        EXPECT_FALSE(fs.FileExist(file.c_str(), qelfile::eFileModel));
+        dir.Write(std::string("Data/Models/") + name + ".qelm", name);
+        EXPECT_EQ(read(file.c_str()), name);
+        std::filesystem::remove(dir.Path() / "Data" / "Models" / (std::string(name) + ".qelm"));
+        EXPECT_EQ(read(file.c_str()), "<missing>");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150)); // the folder has been still since
+    }
+    // Two spellings: the one asked for wins.
+    EXPECT_EQ(read(L"Box.qelm"), "box");
+    dir.Write("Data/Models/box.qelm", "small box");
+    EXPECT_EQ(read(L"box.qelm"), "small box");
+    EXPECT_EQ(read(L"Box.qelm"), "box");
+    EXPECT_EQ(read(L"BOX.qelm"), "box"); // the first in sorted order
 }
 
 TEST(FileSystem, SearchFoldersServeTheirKindsOnly)
