@@ -228,20 +228,28 @@ const SListing* FolderListing(const std::string& folder)
     return &(cache[folder] = std::move(listing));
 }
 
-// True when the folder's listing, read before and still current (one stat
-// tells), has the name in no spelling: the name is missing without looking
-// for it. False when that is not known.
-bool KnownMissing(const std::string& folder, const std::string& name)
+// True when a folder on the path, listed before and unchanged since (one
+// stat tells), has no entry of the next name on it in any spelling: the path
+// is missing without looking for it. The walk would come to that folder by
+// its exact spelling and stop there. False when that is not known. from: where
+// the folders that may have been listed begin.
+bool KnownMissing(const std::string& path, std::size_t from)
 {
     auto& cache = ListingCache();
-    auto it = cache.find(folder);
-    if (it == cache.end() || !it->second.settled) return false;
-    const SListing& listing = it->second;
-    if (std::binary_search(listing.names.begin(), listing.names.end(), name) ||
-        listing.byFolded.count(FoldName(name)))
-        return false;
-    struct stat st;
-    return ::stat(folder.c_str(), &st) == 0 && StampNs(st) == listing.stamp;
+    for (std::size_t end = path.size(), slash; end > from && (slash = path.rfind('/', end - 1)) != std::string::npos &&
+                                               slash >= from;
+         end = slash) {
+        auto it = cache.find(path.substr(0, slash));
+        if (it == cache.end()) continue;
+        const SListing& listing = it->second;
+        const std::string name = path.substr(slash + 1, end - slash - 1);
+        if (!listing.settled || std::binary_search(listing.names.begin(), listing.names.end(), name) ||
+            listing.byFolded.count(FoldName(name)))
+            return false;
+        struct stat st;
+        return ::stat(it->first.c_str(), &st) == 0 && StampNs(st) == listing.stamp;
+    }
+    return false;
 }
 
 // The component by component walk of FindPathNoCase (an exact component
@@ -401,8 +409,7 @@ std::string CFileSystem::FindLoose(const std::string& norm, unsigned kind, std::
         const std::string exact = JoinName(mBase, relative);
         // Names are mostly looked for where they are not (every search
         // folder is tried in turn): a folder listed before answers at once.
-        const std::size_t slash = exact.rfind('/');
-        if (slash != std::string::npos && KnownMissing(exact.substr(0, slash), exact.substr(slash + 1))) return {};
+        if (KnownMissing(exact, mBase.size())) return {};
         errno = 0;
         if (contents ? ReadRegularFile(exact, *contents) : PathKind(exact) == 1) return exact;
         std::string real = WalkNoCase(mBase, relative, errno == ENOENT);

@@ -99,6 +99,10 @@ TEST(FileSystem, FilesMadeOrRemovedAfterAMissAreSeenAtOnce)
         EXPECT_EQ(read(file.c_str()), "<missing>");
         std::this_thread::sleep_for(std::chrono::milliseconds(150)); // the folder has been still since
     }
+    // A folder on the way missing, then made.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(read(L"Data\\Extra\\Ball.qelm"), "<missing>");
+    dir.Write("Data/Extra/Ball.qelm", "extra ball");
+    EXPECT_EQ(read(L"Data\\Extra\\Ball.qelm"), "extra ball");
     // Two spellings: the one asked for wins.
     EXPECT_EQ(read(L"Box.qelm"), "box");
     dir.Write("Data/Models/box.qelm", "small box");
