@@ -156,8 +156,7 @@ bool TouchFile(const std::wstring& path)
     // A file that is already there and may be written is left as it is
     // without opening it (settings are opened key by key).
     const std::string p = PathText(path);
-    struct stat st;
-    if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), R_OK | W_OK) == 0) return true;
+    if (::access(p.c_str(), R_OK | W_OK) == 0) return true;
     FILE* f = std::fopen(p.c_str(), "a+");
     if (!f) return false;
     std::fclose(f);

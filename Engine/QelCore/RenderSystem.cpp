@@ -951,7 +951,9 @@ HRESULT CRenderSystem::AddResourceFont(const wchar_t* fontName, const wchar_t* f
         QEL_LOG_ERROR(L"font: no name or file given");
         return kE_FAIL;
     }
-    if (!FileExists(fontFile)) {
+    // Several names share a file: one found a moment ago is not looked for again.
+    const bool known = std::any_of(mFonts.begin(), mFonts.end(), [&](const auto& f) { return f.second == fontFile; });
+    if (!known && !FileExists(fontFile)) {
         QEL_LOG_ERROR(L"font %ls: file %ls not found", fontName, fontFile);
         return kE_FAIL;
     }

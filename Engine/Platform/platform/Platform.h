@@ -34,8 +34,8 @@ bool WriteFileAtomic(const std::wstring& path, const void* data, std::size_t siz
 // mix of the old and new bytes). The count of bytes written (size when all
 // went well), -1 when the file cannot be opened.
 std::ptrdiff_t WriteFileInPlace(const std::wstring& path, const void* data, std::size_t size);
-// Creates an empty file when none is there (an open for appending); false
-// when the file cannot be opened.
+// Creates an empty file when nothing is there (an open for appending); false
+// when what is there can be neither read and written nor opened so.
 bool TouchFile(const std::wstring& path);
 bool RemoveFile(const std::wstring& path);
 // Names (not paths) of the regular files of a folder whose name ends with
