@@ -12,6 +12,7 @@
 #include <bit>
 #include <cwchar>
 #include <cstring>
+#include <iterator>
 
 namespace qelcore {
 
@@ -109,18 +110,56 @@ void ClipTriangleX(const SVertex (&tri)[3], float cut, std::vector<qeldevice::SD
     }
 }
 
-// R, G, B, A bytes to the render system's 0xAARRGGBB words, word by word.
+// R, G, B, A bytes to the render system's 0xAARRGGBB word.
+inline std::uint32_t DeviceWord(const unsigned char* rgba)
+{
+    std::uint32_t v;
+    std::memcpy(&v, rgba, 4);
+    if constexpr (std::endian::native == std::endian::little) // v is 0xAABBGGRR
+        return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    else // v is 0xRRGGBBAA
+        return (v >> 8) | (v << 24);
+}
+
 void ToDeviceWords(std::uint32_t* __restrict out, const unsigned char* __restrict rgba, size_t count)
 {
-    for (size_t i = 0; i < count; ++i) {
-        std::uint32_t v;
-        std::memcpy(&v, rgba + 4 * i, 4);
-        if constexpr (std::endian::native == std::endian::little) // v is 0xAABBGGRR
-            out[i] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-        else // v is 0xRRGGBBAA
-            out[i] = (v >> 8) | (v << 24);
-    }
+    for (size_t i = 0; i < count; ++i) out[i] = DeviceWord(rgba + 4 * i);
 }
+
+// Device words read off RGBA bytes, so that a vector of them is filled in
+// one pass instead of being cleared first.
+struct SDeviceWordReader {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::uint32_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::uint32_t*;
+    using reference = std::uint32_t;
+    const unsigned char* at = nullptr;
+    std::uint32_t operator*() const { return DeviceWord(at); }
+    SDeviceWordReader& operator++()
+    {
+        at += 4;
+        return *this;
+    }
+    SDeviceWordReader operator++(int)
+    {
+        SDeviceWordReader was = *this;
+        at += 4;
+        return was;
+    }
+    SDeviceWordReader& operator--()
+    {
+        at -= 4;
+        return *this;
+    }
+    SDeviceWordReader& operator+=(difference_type n)
+    {
+        at += 4 * n;
+        return *this;
+    }
+    difference_type operator-(const SDeviceWordReader& o) const { return (at - o.at) / 4; }
+    bool operator==(const SDeviceWordReader& o) const { return at == o.at; }
+};
 
 // Reads and decodes an image (a name without extension is tried with ours);
 // null when missing (not logged) or undecodable (logged).
@@ -154,9 +193,15 @@ std::shared_ptr<STextureData> DecodeImage(CRenderSystem* rs, const std::wstring&
     }
     int tw = pad ? NextPowerOfTwo(w) : w, th = pad ? NextPowerOfTwo(h) : h;
     const size_t width = static_cast<size_t>(w);
-    std::vector<std::uint32_t> argb(static_cast<size_t>(tw) * static_cast<size_t>(th), 0u);
-    for (size_t y = 0; y < static_cast<size_t>(h); ++y)
-        ToDeviceWords(argb.data() + y * static_cast<size_t>(tw), rgba + y * width * 4, width);
+    std::vector<std::uint32_t> argb;
+    if (tw == w && th == h) {
+        const size_t bytes = width * static_cast<size_t>(h) * 4;
+        argb.assign(SDeviceWordReader{rgba}, SDeviceWordReader{rgba + bytes});
+    } else { // the padding stays clear
+        argb.assign(static_cast<size_t>(tw) * static_cast<size_t>(th), 0u);
+        for (size_t y = 0; y < static_cast<size_t>(h); ++y)
+            ToDeviceWords(argb.data() + y * static_cast<size_t>(tw), rgba + y * width * 4, width);
+    }
     stbi_image_free(rgba);
     CTexture holder;
     holder.Assign(rs, found, tw, th, std::move(argb), w, h);
