@@ -102,21 +102,40 @@ std::string Header(const std::wstring& fileName)
            "<tr><th>time</th><th>level</th><th>message</th><th>source</th></tr>\n";
 }
 
-// The old log's own file written over from its start and cut after the new
-// header: making a new file (and removing the old) costs the file system far
-// more, and cutting a file that holds data to nothing makes some file systems
-// write it out at once. The cut comes at once, not at the close, so a crash
-// leaves no old entries after the new ones. Only a plain file that no other
-// name shares is reused; -1 otherwise.
-int ReuseLogFile(const std::string& path, const std::string& header)
+// The old log's own file written over from its start: making a new file
+// (and removing the old) costs the file system far more, and cutting a file
+// that holds data to nothing makes some file systems write it out at once.
+// A crash must leave no old entries after the new ones, so what follows the
+// new header is dealt with at once: a short old log is written over with
+// blanks and cut to length at the close (cutting a file written moments ago,
+// as on a quick restart, makes the file system write its data out first); a
+// long one is cut after the header. Only a plain file that no other name
+// shares is reused; -1 otherwise. tail: the file's length when blanked, else 0.
+constexpr off_t kBlankLimit = 64 * 1024;
+
+int ReuseLogFile(const std::string& path, const std::string& header, off_t& tail)
 {
+    tail = 0;
     // Not blocking: a pipe in the log's place must not hold the start up.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     struct stat st;
     // F_SETFL 0 clears O_NONBLOCK, the only status flag set here.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || ::fcntl(fd, F_SETFL, 0) != 0 ||
-        !WriteAll(fd, header.data(), header.size()) || ::ftruncate(fd, static_cast<off_t>(header.size())) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const off_t length = static_cast<off_t>(header.size());
+    bool ok;
+    if (st.st_size > length && st.st_size - length <= kBlankLimit) {
+        std::string first = header;
+        first.append(static_cast<std::size_t>(st.st_size - length), ' ');
+        ok = WriteAll(fd, first.data(), first.size()) && ::lseek(fd, length, SEEK_SET) == length;
+        tail = st.st_size;
+    } else {
+        ok = WriteAll(fd, header.data(), header.size()) && (st.st_size <= length || ::ftruncate(fd, length) == 0);
+    }
+    if (!ok) {
         ::close(fd);
         return -1;
     }
@@ -131,7 +150,8 @@ bool CDebugLog::Open(const std::wstring& folder, const std::wstring& fileName)
     std::filesystem::path p = folder.empty() ? std::filesystem::path(WideToUtf8(fileName))
                                              : std::filesystem::path(WideToUtf8(folder)) / WideToUtf8(fileName);
     const std::string header = Header(fileName);
-    int fd = ReuseLogFile(p.string(), header);
+    off_t tail = 0;
+    int fd = ReuseLogFile(p.string(), header, tail);
     if (fd < 0) {
         // A link or anything else in the log's place is removed and a new
         // file made, so that nothing is written through it.
@@ -142,6 +162,7 @@ bool CDebugLog::Open(const std::wstring& folder, const std::wstring& fileName)
         WriteAll(fd, header.data(), header.size());
     }
     mFd = fd;
+    mTail = tail;
     mPath = p.string();
     return true;
 }
@@ -151,6 +172,10 @@ void CDebugLog::Close()
     if (mFd < 0) return;
     static constexpr char kFooter[] = "</table></body></html>\n";
     WriteAll(mFd, kFooter, sizeof kFooter - 1);
+    if (mTail > 0) { // blanks of the old log may follow
+        const off_t end = ::lseek(mFd, 0, SEEK_CUR);
+        if (end >= 0 && end < mTail) ::ftruncate(mFd, end);
+    }
     ::close(mFd);
     mFd = -1;
 }

@@ -1,5 +1,6 @@
 #include "Support/TempDir.h"
 #include "qelcore/QelLog.h"
+#include "qelcore/QelString.h"
 
 #include <filesystem>
 #include <fstream>
@@ -56,32 +57,48 @@ TEST(Log, LongMessagesAreKeptWhole)
 TEST(Log, EachStartWritesANewLogAndNeverThroughALinkInItsPlace)
 {
     CTempDir dir;
-    std::string old = "an old log\n";
-    while (old.size() < 20000) old += "<tr><td>an old entry</td></tr>\n"; // longer than the new log
-    dir.Write("log.html", old);
+    auto oldLog = [](std::size_t size) {
+        std::string old = "an old log\n";
+        while (old.size() < size) old += "<tr><td>an old entry</td></tr>\n"; // longer than the new log
+        return old;
+    };
+    dir.Write("log.html", oldLog(20000));
+    dir.Write("longlog.html", oldLog(200000));
     dir.Write("elsewhere.txt", "not the log's\n");
     std::filesystem::create_symlink(dir.Path() / "elsewhere.txt", dir.Path() / "soundlog.html");
     dir.Write("shared.txt", "shared\n");
     std::filesystem::create_hard_link(dir.Path() / "shared.txt", dir.Path() / "videolog.html");
     ASSERT_EQ(::mkfifo((dir.Path() / "pipelog.html").c_str(), 0666), 0); // nobody reads it
 
-    {
-        // While the game runs the file holds the new log alone, up to its last entry.
-        qelcore::CDebugLog log;
-        ASSERT_TRUE(log.Open(dir.WPath(), L"log.html"));
-        EXPECT_LT(std::filesystem::file_size(dir.Path() / "log.html"), 1000u);
-    }
-    for (const wchar_t* name : {L"log.html", L"soundlog.html", L"videolog.html", L"pipelog.html"}) {
-        qelcore::CDebugLog log;
-        ASSERT_TRUE(log.Open(dir.WPath(), name));
-        log.Close();
-    }
     auto text = [&](const char* name) {
         std::ifstream in(dir.Path() / name);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
     };
+    for (const char* name : {"log.html", "longlog.html"}) {
+        SCOPED_TRACE(name);
+        {
+            // While the game runs the file holds the new log alone: nothing
+            // of the old one follows the new entries.
+            qelcore::CDebugLog log;
+            ASSERT_TRUE(log.Open(dir.WPath(), qelcore::Utf8ToWide(name)));
+            log.Write({qelcore::ELogLevel::Info, L"a new entry", "LogTest.cpp", 1});
+            const std::string running = text(name);
+            EXPECT_EQ(running.find("an old"), std::string::npos);
+            EXPECT_NE(running.find("a new entry"), std::string::npos);
+            EXPECT_EQ(running.find_first_not_of(" ", running.rfind("</tr>\n") + 6), std::string::npos);
+        }
+        // Closed, it ends with the log's own end.
+        const std::string closed = text(name);
+        ASSERT_GE(closed.size(), 8u);
+        EXPECT_EQ(closed.substr(closed.size() - 8), "</html>\n");
+    }
+    for (const wchar_t* name : {L"log.html", L"soundlog.html", L"videolog.html", L"pipelog.html"}) {
+        qelcore::CDebugLog log;
+        ASSERT_TRUE(log.Open(dir.WPath(), name));
+        log.Close();
+    }
     EXPECT_EQ(text("log.html").find("an old"), std::string::npos);
     EXPECT_NE(text("log.html").find("</html>"), std::string::npos);
     EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "soundlog.html"));

@@ -38,6 +38,7 @@ public:
 
 private:
     int mFd = -1;
+    long long mTail = 0;         // the old log's length when its end was blanked
     std::string mPath;
     std::string mRow;            // the row being written, kept for its memory
     long long mStampTime = -1;   // the second mStamp shows
