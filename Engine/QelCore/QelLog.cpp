@@ -120,8 +120,9 @@ int ReuseLogFile(const std::string& path, const std::string& header, off_t& tail
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     struct stat st;
-    // F_SETFL 0 clears O_NONBLOCK, the only status flag set here.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || ::fcntl(fd, F_SETFL, 0) != 0) {
+    // Only a plain file goes on, and writes to plain files never wait
+    // whether O_NONBLOCK is set or not.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
         ::close(fd);
         return -1;
     }
