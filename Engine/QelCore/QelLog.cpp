@@ -80,16 +80,17 @@ CDebugLog::~CDebugLog() { Close(); }
 
 namespace {
 
-// All of it, or false; a short write goes on where it stopped.
-bool WriteAll(int fd, const char* data, std::size_t size)
+// All of it at offset, or false; a short write goes on where it stopped.
+bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = ::pwrite(fd, data, size, offset);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         data += n;
+        offset += n;
         size -= static_cast<std::size_t>(n);
     }
     return true;
@@ -131,10 +132,10 @@ int ReuseLogFile(const std::string& path, const std::string& header, off_t& tail
     if (st.st_size > length && st.st_size - length <= kBlankLimit) {
         std::string first = header;
         first.append(static_cast<std::size_t>(st.st_size - length), ' ');
-        ok = WriteAll(fd, first.data(), first.size()) && ::lseek(fd, length, SEEK_SET) == length;
+        ok = WriteAllAt(fd, first.data(), first.size(), 0);
         tail = st.st_size;
     } else {
-        ok = WriteAll(fd, header.data(), header.size()) && (st.st_size <= length || ::ftruncate(fd, length) == 0);
+        ok = WriteAllAt(fd, header.data(), header.size(), 0) && (st.st_size <= length || ::ftruncate(fd, length) == 0);
     }
     if (!ok) {
         ::close(fd);
@@ -160,9 +161,10 @@ bool CDebugLog::Open(const std::wstring& folder, const std::wstring& fileName)
         std::filesystem::remove(p, ec);
         fd = ::open(p.string().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) return false;
-        WriteAll(fd, header.data(), header.size());
+        WriteAllAt(fd, header.data(), header.size(), 0);
     }
     mFd = fd;
+    mEnd = static_cast<long long>(header.size());
     mTail = tail;
     mPath = p.string();
     return true;
@@ -172,11 +174,8 @@ void CDebugLog::Close()
 {
     if (mFd < 0) return;
     static constexpr char kFooter[] = "</table></body></html>\n";
-    WriteAll(mFd, kFooter, sizeof kFooter - 1);
-    if (mTail > 0) { // blanks of the old log may follow
-        const off_t end = ::lseek(mFd, 0, SEEK_CUR);
-        if (end >= 0 && end < mTail) ::ftruncate(mFd, end);
-    }
+    if (WriteAllAt(mFd, kFooter, sizeof kFooter - 1, static_cast<off_t>(mEnd))) mEnd += sizeof kFooter - 1;
+    if (mEnd < mTail) ::ftruncate(mFd, static_cast<off_t>(mEnd)); // blanks of the old log follow
     ::close(mFd);
     mFd = -1;
 }
@@ -198,7 +197,7 @@ void CDebugLog::Write(const SLogEntry& e)
     row.append(HtmlEscape(e.file)).append(":").append(std::to_string(e.line)).append("</td></tr>\n");
     // One write a row, at once: the log must survive a crash right after the
     // entry.
-    WriteAll(mFd, row.data(), row.size());
+    if (WriteAllAt(mFd, row.data(), row.size(), static_cast<off_t>(mEnd))) mEnd += static_cast<long long>(row.size());
 }
 
 int InitDebugSystem(const wchar_t* folder, const wchar_t* fileName)

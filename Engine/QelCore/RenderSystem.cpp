@@ -367,6 +367,7 @@ void CRenderSystem::Release()
     mModels->Clear();
     mImages.clear();
     mFonts.clear();
+    mFontFilesFound.clear();
     mFontHandles.clear();
     mJournal.clear();
     mLastJournal.clear();
@@ -996,13 +997,19 @@ HRESULT CRenderSystem::AddResourceFont(const wchar_t* fontName, const wchar_t* f
         QEL_LOG_ERROR(L"font: no name or file given");
         return kE_FAIL;
     }
-    // Several names share a file: one found a moment ago is not looked for again.
-    const bool known = std::any_of(mFonts.begin(), mFonts.end(), [&](const auto& f) { return f.second == fontFile; });
-    if (!known && !FileExists(fontFile)) {
+    // Several names share a file (often as face and metrics at once): one
+    // found a moment ago is not looked for again.
+    auto exists = [this](const wchar_t* file) {
+        if (std::find(mFontFilesFound.begin(), mFontFilesFound.end(), file) != mFontFilesFound.end()) return true;
+        if (!FileExists(file)) return false;
+        mFontFilesFound.emplace_back(file);
+        return true;
+    };
+    if (!exists(fontFile)) {
         QEL_LOG_ERROR(L"font %ls: file %ls not found", fontName, fontFile);
         return kE_FAIL;
     }
-    if (metricsFile && *metricsFile && !FileExists(metricsFile))
+    if (metricsFile && *metricsFile && !exists(metricsFile))
         QEL_LOG_WARNING(L"font %ls: metrics file %ls not found", fontName, metricsFile);
     mFonts[fontName] = fontFile;
     mFontHandles.clear();

@@ -232,8 +232,10 @@ const SListing* FolderListing(const std::string& folder)
 // stat tells), has no entry of the next name on it in any spelling: the path
 // is missing without looking for it. The walk would come to that folder by
 // its exact spelling and stop there. False when that is not known. from: where
-// the folders that may have been listed begin.
-bool KnownMissing(const std::string& path, std::size_t from)
+// the folders that may have been listed begin. checked: the folders one
+// lookup found unchanged already (a lookup is one moment: they are not looked
+// at again within it).
+bool KnownMissing(const std::string& path, std::size_t from, std::vector<std::string>& checked)
 {
     auto& cache = ListingCache();
     for (std::size_t end = path.size(), slash; end > from && (slash = path.rfind('/', end - 1)) != std::string::npos &&
@@ -246,8 +248,11 @@ bool KnownMissing(const std::string& path, std::size_t from)
         if (!listing.settled || std::binary_search(listing.names.begin(), listing.names.end(), name) ||
             listing.byFolded.count(FoldName(name)))
             return false;
+        if (std::find(checked.begin(), checked.end(), it->first) != checked.end()) return true;
         struct stat st;
-        return ::stat(it->first.c_str(), &st) == 0 && StampNs(st) == listing.stamp;
+        if (::stat(it->first.c_str(), &st) != 0 || StampNs(st) != listing.stamp) return false;
+        checked.push_back(it->first);
+        return true;
     }
     return false;
 }
@@ -405,11 +410,12 @@ std::string CFileSystem::FindLoose(const std::string& norm, unsigned kind, std::
     // Under the base folder first, then in each search folder that serves
     // this kind (the name as given, then its file name alone). Each place is
     // tried spelled as given, then without regard to case.
+    std::vector<std::string> checked;
     auto tryAt = [&](const std::string& relative) -> std::string {
         const std::string exact = JoinName(mBase, relative);
         // Names are mostly looked for where they are not (every search
         // folder is tried in turn): a folder listed before answers at once.
-        if (KnownMissing(exact, mBase.size())) return {};
+        if (KnownMissing(exact, mBase.size(), checked)) return {};
         errno = 0;
         if (contents ? ReadRegularFile(exact, *contents) : PathKind(exact) == 1) return exact;
         std::string real = WalkNoCase(mBase, relative, errno == ENOENT);

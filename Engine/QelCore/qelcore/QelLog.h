@@ -38,6 +38,7 @@ public:
 
 private:
     int mFd = -1;
+    long long mEnd = 0;          // where the next row goes
     long long mTail = 0;         // the old log's length when its end was blanked
     std::string mPath;
     std::string mRow;            // the row being written, kept for its memory

@@ -328,6 +328,7 @@ private:
 
     std::unique_ptr<model::CModelFileCache> mModels;
     // Images by folded name, shared while some texture holds them.
+    std::vector<std::wstring> mFontFilesFound; // font and metrics files seen to exist
     std::map<std::wstring, std::weak_ptr<STextureData>> mImages;
     std::set<std::wstring> mMissingLogged; // folded names of missing model textures, logged once
     std::vector<std::unique_ptr<CTexture>> mOwnedTextures;
