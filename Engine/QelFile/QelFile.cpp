@@ -171,11 +171,17 @@ namespace {
 
 // Case-folded listings of the folders searched so far, so that a name that
 // misses its exact spelling costs one stat of its folder instead of a walk
-// over it. A listing is read again when its folder's change time moves.
+// over it. A listing is read again when its folder's times move.
+struct SFolderStamp {
+    // The folder's modification and change times, in nanoseconds: any entry
+    // made or removed moves them, and no tool can set the change time back.
+    long long mtime = 0, ctime = 0;
+    bool operator==(const SFolderStamp&) const = default;
+    long long Latest() const { return std::max(mtime, ctime); }
+};
+
 struct SListing {
-    // The folder's change time, in nanoseconds: any entry made or removed
-    // moves it, and unlike the modification time no tool can set it back.
-    long long stamp = 0;
+    SFolderStamp stamp;
     // Read when the folder's time was well past: any change since then has
     // moved it, so the listing can tell that a name is not there.
     bool settled = false;
@@ -193,9 +199,10 @@ std::map<std::string, SListing>& ListingCache()
     return cache;
 }
 
-long long StampNs(const struct stat& st)
+SFolderStamp StampOf(const struct stat& st)
 {
-    return static_cast<long long>(st.st_ctim.tv_sec) * 1000000000ll + st.st_ctim.tv_nsec;
+    return {static_cast<long long>(st.st_mtim.tv_sec) * 1000000000ll + st.st_mtim.tv_nsec,
+            static_cast<long long>(st.st_ctim.tv_sec) * 1000000000ll + st.st_ctim.tv_nsec};
 }
 
 long long NowNs()
@@ -210,17 +217,17 @@ const SListing* FolderListing(const std::string& folder)
     auto& cache = ListingCache();
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0) return nullptr;
-    const long long stamp = StampNs(st);
+    const SFolderStamp stamp = StampOf(st);
     const long long now = NowNs(); // before the folder is read
     auto it = cache.find(folder);
     // A listing read while the folder had just changed is read once more
     // when it can be settled.
-    if (it != cache.end() && it->second.stamp == stamp && (it->second.settled || now - stamp < kSettledNs))
+    if (it != cache.end() && it->second.stamp == stamp && (it->second.settled || now - stamp.Latest() < kSettledNs))
         return &it->second;
     std::error_code ec;
     SListing listing;
     listing.stamp = stamp;
-    listing.settled = now - stamp >= kSettledNs;
+    listing.settled = now - stamp.Latest() >= kSettledNs;
     for (const auto& de : fs::directory_iterator(folder, ec)) listing.names.push_back(de.path().filename().string());
     std::sort(listing.names.begin(), listing.names.end()); // same answer on every run
     for (const std::string& n : listing.names) listing.byFolded.emplace(FoldName(n), n);
@@ -250,7 +257,7 @@ bool KnownMissing(const std::string& path, std::size_t from, std::vector<std::st
             return false;
         if (std::find(checked.begin(), checked.end(), it->first) != checked.end()) return true;
         struct stat st;
-        if (::stat(it->first.c_str(), &st) != 0 || StampNs(st) != listing.stamp) return false;
+        if (::stat(it->first.c_str(), &st) != 0 || !(StampOf(st) == listing.stamp)) return false;
         checked.push_back(it->first);
         return true;
     }
