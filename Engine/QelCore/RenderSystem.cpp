@@ -121,11 +121,6 @@ inline std::uint32_t DeviceWord(const unsigned char* rgba)
         return (v >> 8) | (v << 24);
 }
 
-void ToDeviceWords(std::uint32_t* __restrict out, const unsigned char* __restrict rgba, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) out[i] = DeviceWord(rgba + 4 * i);
-}
-
 // Device words read off RGBA bytes, so that a vector of them is filled in
 // one pass instead of being cleared first.
 struct SDeviceWordReader {
@@ -193,15 +188,15 @@ std::shared_ptr<STextureData> DecodeImage(CRenderSystem* rs, const std::wstring&
     }
     int tw = pad ? NextPowerOfTwo(w) : w, th = pad ? NextPowerOfTwo(h) : h;
     const size_t width = static_cast<size_t>(w);
+    const size_t total = static_cast<size_t>(tw) * static_cast<size_t>(th);
     std::vector<std::uint32_t> argb;
-    if (tw == w && th == h) {
-        const size_t bytes = width * static_cast<size_t>(h) * 4;
-        argb.assign(SDeviceWordReader{rgba}, SDeviceWordReader{rgba + bytes});
-    } else { // the padding stays clear
-        argb.assign(static_cast<size_t>(tw) * static_cast<size_t>(th), 0u);
-        for (size_t y = 0; y < static_cast<size_t>(h); ++y)
-            ToDeviceWords(argb.data() + y * static_cast<size_t>(tw), rgba + y * width * 4, width);
+    argb.reserve(total);
+    for (size_t y = 0; y < static_cast<size_t>(h); ++y) {
+        const unsigned char* row = rgba + y * width * 4;
+        argb.insert(argb.end(), SDeviceWordReader{row}, SDeviceWordReader{row + width * 4});
+        argb.resize(argb.size() + static_cast<size_t>(tw - w), 0u); // the padding stays clear
     }
+    argb.resize(total, 0u);
     stbi_image_free(rgba);
     CTexture holder;
     holder.Assign(rs, found, tw, th, std::move(argb), w, h);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -73,6 +74,19 @@ int PathKind(const std::string& path)
     return S_ISREG(st.st_mode) ? 1 : 2;
 }
 
+// Calls f with each entry of a folder but "." and "..", in the order the
+// system lists them; false when the folder cannot be read.
+template <class F>
+bool ForEachEntry(const std::string& folder, F f)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    while (const dirent* de = ::readdir(dir))
+        if (std::strcmp(de->d_name, ".") != 0 && std::strcmp(de->d_name, "..") != 0) f(*de);
+    ::closedir(dir);
+    return true;
+}
+
 std::string BaseName(const std::string& norm)
 {
     auto pos = norm.rfind('/');
@@ -111,15 +125,12 @@ bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& out)
 std::vector<std::string> RegularFileNames(const std::string& folder)
 {
     std::vector<std::string> out;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return out;
-    while (const dirent* de = ::readdir(dir)) {
-        bool regular = de->d_type == DT_REG;
-        if (de->d_type == DT_LNK || de->d_type == DT_UNKNOWN) // what it names decides
-            regular = PathKind(JoinName(folder, de->d_name)) == 1;
-        if (regular) out.emplace_back(de->d_name);
-    }
-    ::closedir(dir);
+    ForEachEntry(folder, [&](const dirent& de) {
+        bool regular = de.d_type == DT_REG;
+        if (de.d_type == DT_LNK || de.d_type == DT_UNKNOWN) // what it names decides
+            regular = PathKind(JoinName(folder, de.d_name)) == 1;
+        if (regular) out.emplace_back(de.d_name);
+    });
     return out;
 }
 
@@ -224,11 +235,10 @@ const SListing* FolderListing(const std::string& folder)
     // when it can be settled.
     if (it != cache.end() && it->second.stamp == stamp && (it->second.settled || now - stamp.Latest() < kSettledNs))
         return &it->second;
-    std::error_code ec;
     SListing listing;
     listing.stamp = stamp;
     listing.settled = now - stamp.Latest() >= kSettledNs;
-    for (const auto& de : fs::directory_iterator(folder, ec)) listing.names.push_back(de.path().filename().string());
+    ForEachEntry(folder, [&](const dirent& de) { listing.names.emplace_back(de.d_name); });
     std::sort(listing.names.begin(), listing.names.end()); // same answer on every run
     for (const std::string& n : listing.names) listing.byFolded.emplace(FoldName(n), n);
     if (cache.size() > 4096) cache.clear();
