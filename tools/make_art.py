@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""Makes the drawn art of the data set: textures from SVG and flat models.
+
+Every art set is a folder under tools/art/ with an "art.json" and the SVG
+drawings it names. The camera looks down the y axis at the x/z plane (x to the
+right, z up the screen, 1024 x 768 world units for the whole screen), so our
+models are textured quads lying in that plane; y only orders what lies over
+what (larger y is nearer the camera).
+
+art.json:
+
+    {
+      "textures": [
+        {"name": "ogorod_ground", "svg": "ground.svg", "width": 1024, "height": 768}
+      ],
+      "models": [
+        {"out": "GameData/Data/Models/dhw_back_ogorod.QELM",
+         "comment": "what the file holds",
+         "objects": [
+           {"name": "Fon", "quads": [
+             {"rect": [-512, -384, 512, 384], "y": 0, "texture": "ogorod_ground"},
+             {"rect": [-40, -30, 40, 30], "y": 1, "color": [0.3, 0.2, 0.1], "alpha": 1}
+           ]}
+         ]}
+      ]
+    }
+
+- A texture is drawn with rsvg-convert at width x height pixels into
+  GameData/Data/Textures/<name>.png (the textures' search folder), or into
+  "out" when given.
+- A quad is [x0, z0, x1, z1] at height y; "texture" maps the whole texture on
+  it, or the part "uv" [u0, v0, u1, v1] (0..1, v down the image); "color" and
+  "alpha" make an untextured quad. "rotate" turns the quad about its centre
+  (degrees, counter-clockwise on screen).
+- A model's material file is written beside it ("<stem>.mtl"); a model with
+  "pick": true (a pick model, ".qelt") gets none.
+
+    tools/make_art.py                 makes every set
+    tools/make_art.py tools/art/ogorod  makes one set
+    tools/make_art.py --check [sets]  writes nothing; exit 1 when a committed
+                                      file is not what its sources make
+
+The check does not draw again (the SVG renderer's version may differ from one
+machine to the next): each set keeps "built.json" with the hash of every
+texture's sources beside the hash of the picture made from them, and the check
+compares both. Models are text and are compared byte for byte.
+"""
+import hashlib
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+ART = ROOT / "tools" / "art"
+TEXTURES = ROOT / "GameData" / "Data" / "Textures"
+
+
+def sha(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def fmt(x):
+    """Numbers as short, stable text."""
+    s = f"{x:.4f}".rstrip("0").rstrip(".")
+    return "0" if s in ("-0", "") else s
+
+
+def texture_out(tex):
+    return ROOT / tex["out"] if "out" in tex else TEXTURES / (tex["name"] + ".png")
+
+
+def texture_source_hash(setdir, tex):
+    svg = (setdir / tex["svg"]).read_bytes()
+    params = json.dumps({"w": tex["width"], "h": tex["height"]}, sort_keys=True).encode()
+    return sha(svg + b"\0" + params)
+
+
+def draw_texture(setdir, tex, out):
+    out.parent.mkdir(parents=True, exist_ok=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        png = Path(tmp) / "t.png"
+        subprocess.run(["rsvg-convert", "-w", str(tex["width"]), "-h", str(tex["height"]),
+                        "-o", str(png), str(setdir / tex["svg"])], check=True)
+        out.write_bytes(png.read_bytes())
+
+
+def quad_corners(q):
+    x0, z0, x1, z1 = q["rect"]
+    corners = [(x0, z0), (x1, z0), (x1, z1), (x0, z1)]
+    angle = math.radians(q.get("rotate", 0))
+    if angle:
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        c, s = math.cos(angle), math.sin(angle)
+        corners = [(cx + (x - cx) * c - (z - cz) * s, cz + (x - cx) * s + (z - cz) * c) for x, z in corners]
+    return corners
+
+
+def material_key(q):
+    if "texture" in q:
+        return ("tex", q["texture"], q.get("alpha", 1.0))
+    r, g, b = q.get("color", [1, 1, 1])
+    return ("col", round(r, 4), round(g, 4), round(b, 4), q.get("alpha", 1.0))
+
+
+def build_model(model, texture_files):
+    """The OBJ text and its material text."""
+    out = ROOT / model["out"]
+    mtl_name = out.stem + ".mtl"
+    materials = {}
+    lines = []
+    if model.get("comment"):
+        for c in model["comment"].splitlines():
+            lines.append("# " + c)
+    lines.append("# Made by tools/make_art.py; edit the art set, not this file.")
+    if not model.get("pick"):
+        lines.append(f"mtllib {mtl_name}")
+    vcount = 0
+    tcount = 0
+    for obj in model["objects"]:
+        lines.append(f"o {obj['name']}")
+        for q in obj["quads"]:
+            key = material_key(q)
+            if key not in materials:
+                materials[key] = f"m{len(materials)}" if key[0] == "col" else f"t_{key[1]}"
+                if key[0] == "tex" and key[2] != 1.0:
+                    materials[key] += f"_a{fmt(key[2]).replace('.', '_')}"
+            if not model.get("pick"):
+                lines.append(f"usemtl {materials[key]}")
+            y = q.get("y", 0)
+            for x, z in quad_corners(q):
+                lines.append(f"v {fmt(x)} {fmt(y)} {fmt(z)}")
+            u0, v0, u1, v1 = q.get("uv", [0, 0, 1, 1])
+            if "texture" in q:
+                # OBJ texture rows count from the bottom of the image.
+                for u, v in ((u0, v1), (u1, v1), (u1, v0), (u0, v0)):
+                    lines.append(f"vt {fmt(u)} {fmt(1 - v)}")
+                a, b, c, d = (vcount + i for i in range(1, 5))
+                ta, tb, tc, td = (tcount + i for i in range(1, 5))
+                lines.append(f"f {a}/{ta} {b}/{tb} {c}/{tc} {d}/{td}")
+                tcount += 4
+            else:
+                a, b, c, d = (vcount + i for i in range(1, 5))
+                lines.append(f"f {a} {b} {c} {d}")
+            vcount += 4
+    mtl = ["# Made by tools/make_art.py."]
+    for key, name in materials.items():
+        mtl.append(f"newmtl {name}")
+        if key[0] == "tex":
+            if key[1] not in texture_files:
+                raise SystemExit(f"{model['out']}: unknown texture {key[1]}")
+            mtl.append("Kd 1 1 1")
+            mtl.append(f"d {fmt(key[2])}")
+            mtl.append(f"map_Kd {texture_files[key[1]]}")
+        else:
+            mtl.append(f"Kd {fmt(key[1])} {fmt(key[2])} {fmt(key[3])}")
+            mtl.append(f"d {fmt(key[4])}")
+    return out, "\n".join(lines) + "\n", out.with_name(mtl_name), "\n".join(mtl) + "\n"
+
+
+def all_texture_files():
+    """Texture name -> the file name a material gives (found through the search folders)."""
+    names = {}
+    for setdir in sorted(p for p in ART.iterdir() if (p / "art.json").is_file()):
+        for tex in json.loads((setdir / "art.json").read_text()).get("textures", []):
+            names[tex["name"]] = texture_out(tex).name
+    return names
+
+
+def run_set(setdir, check):
+    spec = json.loads((setdir / "art.json").read_text())
+    built_path = setdir / "built.json"
+    built = json.loads(built_path.read_text()) if built_path.is_file() else {}
+    stale = []
+    new_built = {}
+    for tex in spec.get("textures", []):
+        out = texture_out(tex)
+        src = texture_source_hash(setdir, tex)
+        rel = str(out.relative_to(ROOT))
+        entry = built.get(rel)
+        if check:
+            if not entry or entry["source"] != src or not out.is_file() or sha(out.read_bytes()) != entry["picture"]:
+                stale.append(rel)
+            continue
+        if not entry or entry["source"] != src or not out.is_file() or sha(out.read_bytes()) != entry["picture"]:
+            draw_texture(setdir, tex, out)
+            print(f"drew {rel}")
+        new_built[rel] = {"source": src, "picture": sha(out.read_bytes())}
+    names = all_texture_files()
+    for model in spec.get("models", []):
+        obj_path, obj_text, mtl_path, mtl_text = build_model(model, names)
+        files = [(obj_path, obj_text)] if model.get("pick") else [(obj_path, obj_text), (mtl_path, mtl_text)]
+        for path, text in files:
+            rel = str(path.relative_to(ROOT))
+            have = path.read_bytes() if path.is_file() else None
+            if have == text.encode():
+                continue
+            if check:
+                stale.append(rel)
+            else:
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_bytes(text.encode())
+                print(f"wrote {rel}")
+    if not check:
+        built_path.write_text(json.dumps(new_built, indent=1, sort_keys=True) + "\n")
+    return stale
+
+
+def main(argv):
+    check = "--check" in argv
+    sets = [Path(a).resolve() for a in argv if a != "--check"]
+    if not sets:
+        sets = sorted(p for p in ART.iterdir() if (p / "art.json").is_file())
+    stale = []
+    for s in sets:
+        stale += run_set(s, check)
+    if stale:
+        print("not current (run tools/make_art.py):")
+        for s in stale:
+            print("  " + s)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    os.chdir(ROOT)
+    sys.exit(main(sys.argv[1:]))
