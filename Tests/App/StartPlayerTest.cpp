@@ -32,6 +32,7 @@ protected:
     }
     void TearDown() override
     {
+        Stop();
         platform::ClearCloseRequest();
         qeldevice::ClearNullEventQueues();
         g_FramePacer.Stop();
@@ -50,18 +51,26 @@ protected:
         }
     }
     // Init, the game's init and its start, as WinMain and Run do.
-    std::unique_ptr<CGameApp> Start()
+    void Start()
     {
-        auto app = std::make_unique<CGameApp>(qeldevice::CreateNullDevices());
+        Stop();
+        mApp = std::make_unique<CGameApp>(qeldevice::CreateNullDevices());
         g_FramePacer.Start(500);
-        EXPECT_EQ(app->Init(L"game.ini"), 1);
-        EXPECT_EQ(app->InitGame(), 1);
+        EXPECT_EQ(mApp->Init(L"game.ini"), 1);
+        EXPECT_EQ(mApp->InitGame(), 1);
         g_StartingUp = 0;
-        EXPECT_EQ(app->GetGame()->Start(), 1);
-        return app;
+        EXPECT_EQ(mApp->GetGame()->Start(), 1);
+    }
+    // The game's release path, then the shell's.
+    void Stop()
+    {
+        if (!mApp) return;
+        mApp->ReleaseGame();
+        mApp.reset();
     }
 
     CTempDir mUser;
+    std::unique_ptr<CGameApp> mApp;
     std::unique_ptr<CCurrentFolder> mHere;
 };
 
@@ -71,14 +80,14 @@ TEST_F(StartPlayer, ThePlayerWithBlanksAroundTheNameIsFoundAgain)
 {
     SavePlayers({L"Anna", L"Mina "});
     mUser.Write("game.ini", "[Game]\nPlayerName=Mina \n");
-    auto app = Start();
+    Start();
     EXPECT_EQ(g_CurrentProfile.Name, L"Mina ");
     EXPECT_EQ(g_CurrentProfile.Stars, 2);
 
     // A name no profile answers to still falls back to the first one.
-    app.reset();
+    Stop();
     mUser.Write("game.ini", "[Game]\nPlayerName=Nobody\n");
-    app = Start();
+    Start();
     EXPECT_EQ(g_CurrentProfile.Name, L"Anna");
 }
 
