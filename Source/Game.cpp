@@ -427,11 +427,12 @@ int CGame::Start()
     }
     Step();
 
-    // The last player, else the first profile.
+    // The last player, else the first profile. The settings file gives the
+    // name back without blanks around it, so the lookup forgives those.
     if (g_ProfileStore && g_ProfileStore->GetCount() > 0) {
         std::wstring name;
         ini.ReadString(kGame, L"PlayerName", name, L"");
-        if (g_ProfileStore->FindProfile(name, g_CurrentProfile) >= 0 || g_ProfileStore->GetProfile(0, g_CurrentProfile))
+        if (g_ProfileStore->FindPlayer(name, g_CurrentProfile) >= 0 || g_ProfileStore->GetProfile(0, g_CurrentProfile))
             ini.WriteString(kGame, L"PlayerName", g_CurrentProfile.Name);
         else
             g_CurrentProfile.Name.clear();

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace qelcore { class CInputSystem; class CRenderSystem; }
 namespace qelfile { class CFileSystem; }
@@ -96,6 +97,9 @@ public:
     int GetDesktopWidth() const { return mDesktopWidth; }
     int GetDesktopHeight() const { return mDesktopHeight; }
     void ReadDesktopSize();
+    // Width and height of the stored desktop size change places (a display
+    // turned by a quarter); a second call undoes the first.
+    void SwapDesktopSize() { std::swap(mDesktopWidth, mDesktopHeight); }
     // The desktop changed (size, orientation) while the game was in the background.
     void OnSettingChange();
 

@@ -6,6 +6,8 @@
 #include "qelcore/QelString.h"
 
 #include <charconv>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace {
@@ -28,6 +30,20 @@ double LeadingNumber(const std::wstring& text)
     return negative ? -value : value;
 }
 
+// A write replaces the file through "<file>.tmp" beside it; a crash in
+// between leaves that temporary behind. The file itself is then still the
+// previous, whole one, so the temporary is dropped the first time the
+// process opens the file (at start, before any write of its own).
+void RemoveLeftTemporary(const std::wstring& path)
+{
+    static std::mutex lock;
+    static std::set<std::wstring> seen;
+    std::lock_guard<std::mutex> hold(lock);
+    if (!seen.insert(path).second) return;
+    const std::wstring temporary = path + L".tmp";
+    if (platform::FileExists(temporary) && !platform::FolderExists(temporary)) platform::RemoveFile(temporary);
+}
+
 } // namespace
 
 // Without a per-user folder (before start-up has made it) there is no file:
@@ -40,7 +56,9 @@ CIniFile::CIniFile()
 
 CIniFile::CIniFile(const std::wstring& path) : mPath(path)
 {
-    if (!mPath.empty()) platform::TouchFile(mPath);
+    if (mPath.empty()) return;
+    RemoveLeftTemporary(mPath);
+    platform::TouchFile(mPath);
 }
 
 int CIniFile::ReadInt(const wchar_t* section, const wchar_t* key, int defaultValue) const

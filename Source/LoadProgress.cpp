@@ -221,28 +221,33 @@ void CLoadProgress::PumpAndCorrectDisplay()
         }
     if (!g_GameApp || !mRenderSys) return;
 
+    CorrectTurnedDisplay(ShellDisplayCorrection(*g_GameApp, window, mRenderSys));
+}
+
+SDisplayCorrection ShellDisplayCorrection(CGameApp& app, qelcore::CWindowSystem* window,
+                                          qelcore::CRenderSystem* render)
+{
     SDisplayCorrection ops;
-    ops.testCooperativeLevel = [this] { return static_cast<long>(mRenderSys->TestCooperativeLevel()); };
+    ops.testCooperativeLevel = [render] { return render ? static_cast<long>(render->TestCooperativeLevel()) : 0L; };
     ops.desktopSize = [window](int& w, int& h) {
         if (!window) return;
         window->UpdateSizeDesktop(0);
         w = window->GetDesktopWidth();
         h = window->GetDesktopHeight();
     };
-    ops.storedSize = [](int& w, int& h) {
-        w = g_GameApp->GetDesktopWidth();
-        h = g_GameApp->GetDesktopHeight();
+    ops.storedSize = [&app](int& w, int& h) {
+        w = app.GetDesktopWidth();
+        h = app.GetDesktopHeight();
     };
-    // The shell's stored size can only take the desktop's own, which on a
-    // turned display is the swapped one; after a failed correction it stays
-    // so, and the next test finds nothing left to turn.
-    ops.swapStored = [window] {
-        g_GameApp->ReadDesktopSize();
+    // A turn of the stored size, not a new reading of the desktop: after a
+    // failed correction the second turn gives the stored size back.
+    ops.swapStored = [&app, window] {
+        app.SwapDesktopSize();
         if (window) window->UpdateSizeDesktop(1);
     };
-    ops.correct = [] { return g_GameApp->CorrectDisplaySettings() != 0; };
+    ops.correct = [&app] { return app.CorrectDisplaySettings() != 0; };
     ops.sleep = [](unsigned ms) { qelcore::SleepMs(ms); };
-    CorrectTurnedDisplay(ops);
+    return ops;
 }
 
 int CLoadProgress::Step(int inFrame, qelgame::CMouseCursor* cursor)

@@ -23,6 +23,7 @@
 
 namespace qelgame { class CGameCore; class CMouseCursor; class CStaticObject3D; }
 namespace qelcore { class CRenderSystem; class CInputSystem; class CWindowSystem; }
+class CGameApp;
 class CLogo;
 
 class CProgressTracker : public qelcore::CTimer {
@@ -77,6 +78,10 @@ struct SDisplayCorrection {
 };
 // Number of corrections tried (0 when none was needed).
 int CorrectTurnedDisplay(const SDisplayCorrection& ops);
+// The steps on the shell itself: its stored desktop size, the window
+// system's desktop and CGameApp::CorrectDisplaySettings.
+SDisplayCorrection ShellDisplayCorrection(CGameApp& app, qelcore::CWindowSystem* window,
+                                          qelcore::CRenderSystem* render);
 
 class CLoadProgress {
 public:

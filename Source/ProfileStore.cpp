@@ -170,6 +170,22 @@ std::wstring CProfileStore::StoredName(const std::wstring& name)
     return FromUtf16(units.data(), units.size());
 }
 
+std::size_t CProfileStore::NameUnits(const std::wstring& name) { return ToUtf16(name).size(); }
+
+std::wstring CProfileStore::FitName(const std::wstring& name)
+{
+    std::wstring out;
+    std::size_t units = 0;
+    for (wchar_t c : name) {
+        const auto u = static_cast<std::uint32_t>(c);
+        const std::size_t need = u >= 0x10000u && u <= 0x10FFFFu ? 2 : 1;
+        if (units + need > kNameUnits) break;
+        units += need;
+        out.push_back(c);
+    }
+    return out;
+}
+
 std::wstring CProfileStore::EncodeFileName(const std::wstring& name)
 {
     std::wstring out;
@@ -404,6 +420,21 @@ int CProfileStore::FindProfile(const std::wstring& name, SUserProfile& out) cons
 {
     for (std::size_t i = 0; i < mProfiles.size(); ++i) {
         if (qelcore::EqualNoCase(mProfiles[i].Name, name)) {
+            out = mProfiles[i];
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int CProfileStore::FindPlayer(const std::wstring& name, SUserProfile& out) const
+{
+    const int exact = FindProfile(name, out);
+    if (exact >= 0) return exact;
+    const std::wstring wanted = TrimBlanks(name);
+    if (wanted.empty()) return -1; // no player was named
+    for (std::size_t i = 0; i < mProfiles.size(); ++i) {
+        if (qelcore::EqualNoCase(TrimBlanks(mProfiles[i].Name), wanted)) {
             out = mProfiles[i];
             return static_cast<int>(i);
         }

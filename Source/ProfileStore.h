@@ -68,6 +68,10 @@ public:
     // Index of the first profile of that name (any case) with the record
     // copied out; -1 when there is none.
     int FindProfile(const std::wstring& name, SUserProfile& out) const;
+    // The profile of a name read back from the settings file, which keeps no
+    // blanks around a value: FindProfile, else the first profile that
+    // NameExists would match (blanks around both names and case ignored).
+    int FindPlayer(const std::wstring& name, SUserProfile& out) const;
     // 1 with the record copied out; 0 for an index outside the list.
     int GetProfile(int index, SUserProfile& out) const;
     void GetNames(std::vector<std::wstring>& out) const;
@@ -89,6 +93,13 @@ public:
     std::wstring SaveFolder() const;
     // The name as the file keeps it: its first 30 UTF-16 units.
     static std::wstring StoredName(const std::wstring& name);
+    // How many UTF-16 units the file needs for the name.
+    static std::size_t NameUnits(const std::wstring& name);
+    // The longest start of the name that the file keeps whole: at most 30
+    // UTF-16 units, and never half of a character that takes two. A name
+    // that fits is its own stored name, so two such names that differ are
+    // two files.
+    static std::wstring FitName(const std::wstring& name);
     // The file name of a player's file: the escaped stored name and the extension.
     static std::wstring FileNameOf(const std::wstring& name, const wchar_t* extension);
     static std::wstring EncodeFileName(const std::wstring& name);

@@ -1051,7 +1051,7 @@ HRESULT CRenderSystem::CreateFontW(CFont& font, const wchar_t* name, int height,
         return kE_FAIL;
     }
     if (!HasFont(name)) QEL_LOG_WARNING(L"font %ls is not registered; the default face stands in", name);
-    font.Set(name, height > 0 ? height : 16, bold != 0);
+    font.Set(name, height > 0 ? height : 16, bold != 0, this);
     return kS_OK;
 }
 
@@ -1075,6 +1075,20 @@ std::uint32_t CRenderSystem::DeviceFont(const std::wstring& fontName)
     return handle;
 }
 
+int CRenderSystem::FontPixelHeight(const CFont& font) const
+{
+    // Font sizes are interface units: the face grows with the interface.
+    const qelmath::Rect2<float> vp = InterfaceViewport();
+    const float scale = vp.height > 0.0f ? vp.height / 768.0f : 1.0f;
+    return std::max(1, static_cast<int>(static_cast<float>(font.GetHeight()) * font.GetScaleY() * scale + 0.5f));
+}
+
+float CFont::GetMaxHChar() const
+{
+    if (mSystem) return static_cast<float>(mSystem->FontPixelHeight(*this));
+    return static_cast<float>(mHeight) * mScaleY;
+}
+
 HRESULT CRenderSystem::DrawTextW(const CFont& font, const qelmath::Rect2<float>& rect, const wchar_t* text,
                                  DWORD format, DWORD color, int, DWORD, int)
 {
@@ -1095,10 +1109,9 @@ HRESULT CRenderSystem::DrawTextW(const CFont& font, const qelmath::Rect2<float>&
     if (!mDevice || !*text || (color >> 24) == 0) return kS_OK;
     qeldevice::STextDraw t;
     t.font = DeviceFont(font.GetFontName());
-    // Font sizes are interface units: the face grows with the interface.
     const qelmath::Rect2<float> vp = InterfaceViewport();
     const float scale = vp.height > 0.0f ? vp.height / 768.0f : 1.0f;
-    t.pixelHeight = std::max(1, static_cast<int>(static_cast<float>(font.GetHeight()) * font.GetScaleY() * scale + 0.5f));
+    t.pixelHeight = FontPixelHeight(font);
     t.bold = font.GetBold();
     t.text = text;
     t.length = std::wcslen(text);

@@ -167,13 +167,6 @@ long CCreditsMenu::LoadProperty(TiXmlElement* element)
     return r;
 }
 
-float CCreditsMenu::LineHeight(const qelcore::CFont& font) const
-{
-    // The text rectangle is in window pixels; a face is its height in
-    // interface units scaled to the window like the rest of the interface.
-    return font.GetMaxHChar() * qelgame::GetKH();
-}
-
 int CCreditsMenu::LayoutText()
 {
     qelgame::CGUIBaseObject* area = GetChild(L"TextRect");
@@ -185,8 +178,8 @@ int CCreditsMenu::LayoutText()
         bool pictures = false;
         for (const SCreditsLine& line : page) {
             switch (line.kind) {
-            case SCreditsLine::eTitle: height += LineHeight(mTitleFont) + kh * mTextSpacing; break;
-            case SCreditsLine::eText: height += LineHeight(mTextFont) + kh * mTextSpacing; break;
+            case SCreditsLine::eTitle: height += mTitleFont.GetMaxHChar() + kh * mTextSpacing; break;
+            case SCreditsLine::eText: height += mTextFont.GetMaxHChar() + kh * mTextSpacing; break;
             case SCreditsLine::eEmptyLine: height += kh * mEmptyLineHeight; break;
             default: pictures = true; break;
             }
@@ -198,7 +191,7 @@ int CCreditsMenu::LayoutText()
                 y += kh * mEmptyLineHeight;
                 continue;
             }
-            const float h = LineHeight(line.kind == SCreditsLine::eTitle ? mTitleFont : mTextFont);
+            const float h = (line.kind == SCreditsLine::eTitle ? mTitleFont : mTextFont).GetMaxHChar();
             line.rect = qelmath::Rect2<float>(RoundToNearest(box.left), RoundToNearest(y), RoundToNearest(box.right),
                                               RoundToNearest(y + h));
             line.rect.scaleX = line.rect.scaleY = 1.0f;
@@ -285,10 +278,10 @@ long CCreditsMenu::Render()
     for (const SCreditsLine& line : mPages[static_cast<std::size_t>(mCurrentPage)]) {
         if (line.text.empty()) continue;
         if (line.kind == SCreditsLine::eTitle)
-            render->DrawTextW(mTitleFont, line.rect, line.text.c_str(), qelcore::CRenderSystem::eTextCenter, colour, 2,
+            render->DrawTextW(mTitleFont, line.rect, line.text.c_str(), 0, colour, 2,
                               colour, 5);
         else if (line.kind == SCreditsLine::eText)
-            render->DrawTextW(mTextFont, line.rect, line.text.c_str(), qelcore::CRenderSystem::eTextCenter, colour, 2,
+            render->DrawTextW(mTextFont, line.rect, line.text.c_str(), 0, colour, 2,
                               colour, 5);
     }
     return 0;

@@ -87,9 +87,6 @@ public:
     float mAnimPhase = 0.0f;
 
 private:
-    // The height a line of the font takes on the window.
-    float LineHeight(const qelcore::CFont& font) const;
-
     qelcore::CFont mTitleFont;
     qelcore::CFont mTextFont;
     std::vector<std::vector<SCreditsLine>> mPages;

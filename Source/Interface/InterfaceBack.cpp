@@ -151,23 +151,23 @@ int CInterfaceBack::LoadBackXml(const std::wstring& path)
         return 0;
     }
 
-    // A scene without one of its model files still shows what the other gives.
+    // Both model files are required: a scene file without one is broken, and
+    // its owner is told so rather than showing half a scene.
     auto readFile = [&](const char* attribute, const wchar_t* label, std::wstring& out) {
         if (!qelxml::ReadText(level, attribute, out)) {
-            LOG_ERROR(L"No find attribute %ls in %ls; its models are not loaded.", label, path.c_str());
+            LOG_ERROR(L"No find attribute %ls", label);
             return false;
         }
         if (out.size() > kMaxFileName) {
-            LOG_ERROR(L"Attribute %ls of %ls is longer than %d characters; its models are not loaded.", label,
-                      path.c_str(), static_cast<int>(kMaxFileName));
-            out.clear();
+            LOG_ERROR(L"Attribute %ls of %ls is longer than %d characters.", label, path.c_str(),
+                      static_cast<int>(kMaxFileName));
             return false;
         }
         return true;
     };
     std::wstring renderFile, triangleFile;
-    bool hasRender = readFile("FileRender", L"FileRender", renderFile);
-    bool hasTriangle = readFile("FileTriangle", L"FileTriangle", triangleFile);
+    if (!readFile("FileRender", L"FileRender", renderFile)) return 0;
+    if (!readFile("FileTriangle", L"FileTriangle", triangleFile)) return 0;
 
     TiXmlElement* list = qelxml::FirstChildElementUpper(level, "RenderObject");
     if (!list) {
@@ -195,11 +195,11 @@ int CInterfaceBack::LoadBackXml(const std::wstring& path)
         LOG_ERROR(L"Load animations objects from xml = %ls.", animFile.c_str());
         return 0;
     }
-    if (hasRender && !LoadStaticObjects(renderFile)) {
+    if (!LoadStaticObjects(renderFile)) {
         LOG_ERROR(L"Load static objects from xml = %ls.", path.c_str());
         return 0;
     }
-    if (hasTriangle && !LoadTriangleObjects(triangleFile)) {
+    if (!LoadTriangleObjects(triangleFile)) {
         LOG_ERROR(L"Load triangle objects from xml = %ls.", path.c_str());
         return 0;
     }

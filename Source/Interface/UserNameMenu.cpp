@@ -31,13 +31,23 @@ long CUserNameMenu::LoadProperty(TiXmlElement* element)
     mCancel = GetChild(L"BCancel");
     mOk = GetChild(L"BOk");
     mEdit = dynamic_cast<qelgame::CGUIEdit*>(GetChild(L"EditName"));
-    // The profile file keeps 30 characters of a name; a longer one would be
-    // cut on disk and could land on another player's file.
+    // The profile file keeps 30 UTF-16 units of a name; a longer one would
+    // be cut on disk and could land on another player's file. The field
+    // counts characters, so this is only an upper bound: FitTypedName keeps
+    // the text to what the file holds.
     if (mEdit && (mEdit->GetMaxLength() == 0 || mEdit->GetMaxLength() > kMaxNameLength))
         mEdit->SetMaxLength(kMaxNameLength);
     KorectOpornPoint2D(WindowAnim::WindowAnchor(), 1, 1);
     mAnimState = WindowAnim::eAnimIdle;
     return r;
+}
+
+void CUserNameMenu::FitTypedName()
+{
+    if (!mEdit) return;
+    const std::wstring typed = mEdit->GetText();
+    if (CProfileStore::NameUnits(typed) > CProfileStore::kNameUnits)
+        mEdit->SetText(CProfileStore::FitName(typed).c_str());
 }
 
 std::wstring CUserNameMenu::GetTypedName() const { return mEdit ? std::wstring(mEdit->GetText()) : std::wstring(); }
@@ -87,6 +97,7 @@ long CUserNameMenu::Update(float seconds, qelgame::CMouseCursor* cursor)
     // that cannot be accepted; again after, for the characters just typed.
     UpdateButtons();
     long r = qelgame::CGUIForm::Update(seconds, cursor);
+    FitTypedName();
     UpdateButtons();
     if (mAnimState == WindowAnim::eAnimIdle && g_CurrentScreen == eScreenNewProfileName && EscapePressed(*this))
         RunFormCommand(*this, L"UserNBCCancel");
@@ -103,9 +114,10 @@ void CUserNameMenu::CmdOk(qelgame::CGUIBaseObject* sender, int)
 {
     CUserNameMenu* menu = FormOf(sender, g_UserNameMenu);
     if (!menu || WindowAnim::IsClosing(menu->mAnimState)) return;
-    std::wstring name = menu->GetTypedName();
+    // The name as the file will keep it, so that the taken-name test sees
+    // what the file would hold.
+    const std::wstring name = CProfileStore::FitName(menu->GetTypedName());
     if (!HasNonBlank(name)) return;
-    if (static_cast<int>(name.size()) > kMaxNameLength) name.resize(kMaxNameLength);
 
     // A taken name: the notice, on every entry screen (not only from the
     // list), and nothing is created.

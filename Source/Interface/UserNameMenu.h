@@ -1,8 +1,8 @@
 #pragma once
 // The name entry of a new player (screens 6, 7, 28, 29 and 30).
 //
-// The name is stored as typed, at most 30 characters (what the profile file
-// keeps), and needs one character other than a blank. A name that a player
+// The name is stored as typed, at most 30 UTF-16 units (what the profile
+// file keeps; a character beyond the basic plane takes two), and needs one character other than a blank. A name that a player
 // already has (letter case and blanks around it ignored) is never taken over:
 // the name-exists notice (screen 14) is shown instead, from whichever screen
 // the entry was opened, so an existing player's progress is never replaced by
@@ -37,6 +37,8 @@ public:
 
 private:
     void UpdateButtons();
+    // Cuts the typed text to what the profile file keeps, by whole characters.
+    void FitTypedName();
 
     qelgame::CGUIBaseObject* mCancel = nullptr;
     qelgame::CGUIBaseObject* mOk = nullptr;

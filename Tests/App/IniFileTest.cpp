@@ -69,6 +69,21 @@ TEST(AppIniFile, CreatesTheFileAndGivesDefaultsWhereThereIsNone)
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "no"));
 }
 
+// A crash during a write leaves "game.ini.tmp" beside a whole "game.ini":
+// the first open of the run drops the temporary and reads the file as it was.
+TEST(AppIniFile, ATemporaryLeftByACrashIsRemovedAtTheFirstOpen)
+{
+    CTempDir dir;
+    dir.Write("game.ini", "[Video]\nWidth=1280\n");
+    dir.Write("game.ini.tmp", "[Video]\nWid");
+    CIniFile ini((dir.Path() / "game.ini").wstring());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "game.ini.tmp"));
+    EXPECT_EQ(ini.ReadInt(L"Video", L"Width", 1024), 1280);
+    ini.WriteInt(L"Video", L"Height", 1024);
+    EXPECT_EQ(ReadFileText(dir.Path() / "game.ini"), "[Video]\nWidth=1280\nHeight=1024\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "game.ini.tmp"));
+}
+
 TEST(AppIniFile, WritesKeepEveryOtherLineAndAreSeenAtOnce)
 {
     CTempDir dir;

@@ -181,6 +181,32 @@ TEST(AppProfile, NamesAreThirtyUnitsOnDisk)
     EXPECT_EQ(again, bytes);
 }
 
+// What the name entry keeps: whole characters, at most the 30 units the
+// file holds, so that a kept name is its own stored name.
+TEST(AppProfile, FittedNamesAreWholeCharactersInThirtyUnits)
+{
+    const std::wstring bat = L"\U0001F987";
+    std::wstring bats15;
+    for (int i = 0; i < 15; ++i) bats15 += bat;
+    struct SCase { std::wstring name, fitted; };
+    const SCase cases[] = {
+        {L"Vlad", L"Vlad"},
+        {std::wstring(30, L'a'), std::wstring(30, L'a')},
+        {std::wstring(31, L'a'), std::wstring(30, L'a')},
+        {std::wstring(29, L'a') + bat, std::wstring(29, L'a')}, // the pair would be cut: left out whole
+        {std::wstring(28, L'a') + bat + L"b", std::wstring(28, L'a') + bat},
+        {bats15 + bat + L"a", bats15},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(qelcore::WideToUtf8(c.name));
+        const std::wstring fitted = CProfileStore::FitName(c.name);
+        EXPECT_EQ(fitted, c.fitted);
+        EXPECT_LE(CProfileStore::NameUnits(fitted), CProfileStore::kNameUnits);
+        EXPECT_EQ(CProfileStore::StoredName(fitted), fitted);
+    }
+    EXPECT_EQ(CProfileStore::NameUnits(bat + L"a"), 3u);
+}
+
 TEST(AppProfile, ShortOrForeignFilesAreBrokenLongerOnesLoad)
 {
     CTempDir dir;
@@ -248,6 +274,15 @@ TEST(AppProfile, StoreOperationsAndTheirEdgeCases)
         EXPECT_EQ(store.FindProfile(L"BORIS", found), 2);
         EXPECT_EQ(found.MoneyTotal, 5);
         EXPECT_EQ(store.FindProfile(L"Clara", found), -1);
+
+        // A name read back from the settings file has lost its blanks: the
+        // exact name first, then the existence rule.
+        EXPECT_EQ(store.FindProfile(L"boris ", found), -1);
+        EXPECT_EQ(store.FindPlayer(L"boris ", found), 1);
+        EXPECT_EQ(found.Name, L" Boris ");
+        EXPECT_EQ(store.FindPlayer(L"Boris", found), 2) << "an exact name wins over an earlier trimmed one";
+        EXPECT_EQ(store.FindPlayer(L"", found), -1);
+        EXPECT_EQ(store.FindPlayer(L"Clara", found), -1);
 
         // Saving under another case replaces the profile and its one file.
         EXPECT_EQ(store.SaveProfile(Named(L"ANNA", 9)), 1);

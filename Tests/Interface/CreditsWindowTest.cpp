@@ -3,6 +3,8 @@
 #include "Interface/CreditsMenu.h"
 #include "Interface/WindowsFixture.h"
 #include "Utils.h"
+#include "device/Devices.h"
+#include "qelcore/RenderSystem.h"
 #include "qelcore/QelLog.h"
 #include "qelcore/QelString.h"
 #include "qelfile/QelXml.h"
@@ -100,6 +102,68 @@ TEST_F(WindowsCredits, LinesAreCentredWithTheDefaultSpacing)
     EXPECT_FLOAT_EQ(page[2].rect.left, RoundToNearest(box.left));
     EXPECT_FLOAT_EQ(page[2].rect.right, RoundToNearest(box.right));
     EXPECT_FLOAT_EQ(credits->GetPage(1)[1].rect.height, 0.0f) << "a page with a picture is not laid out";
+}
+
+// A render device that keeps the texts it is given.
+class CTextRecorder final : public qeldevice::IRenderDevice {
+public:
+    bool Init(qeldevice::IWindowDevice*, int, int) override { return true; }
+    void Shutdown() override {}
+    void SetViewProjection(const qelmath::Mat4<float>&, const qelmath::Mat4<float>&) override {}
+    void Clear(std::uint32_t) override {}
+    void Present() override {}
+    std::uint32_t CreateTexture(int, int, const std::uint32_t*) override { return 1; }
+    void UpdateTexture(std::uint32_t, int, int, const std::uint32_t*) override {}
+    void DeleteTexture(std::uint32_t) override {}
+    void Draw(const qeldevice::SDrawBatch&) override {}
+    bool ReadPixels(std::vector<std::uint8_t>&, int&, int&) override { return false; }
+    void DrawText(const qeldevice::STextDraw& t) override { texts.push_back(t); }
+    std::vector<qeldevice::STextDraw> texts;
+};
+
+class WindowsCreditsDrawn : public WindowsCredits {
+protected:
+    CTextRecorder recorder; // outlives the core, which draws into it
+};
+
+// At 1280 x 1024 the interface factor is 4/3 while faces grow by 1.25 (the
+// 4:3 interface area is as wide as the window allows): a line is the face
+// as drawn, in window pixels, and the spacing follows the interface factor.
+TEST_F(WindowsCreditsDrawn, LinesAreTheDrawnFacePlusTheSpacingAndDrawnFromTheLeft)
+{
+    qelcore::CRenderSystem* rs = core->GetRender();
+    rs->AttachDevices(&recorder, nullptr);
+    rs->GetParams().Width = 1280;
+    rs->GetParams().Height = 1024;
+    auto credits = LoadText("<Pages dy_text=\"6\" dy_empty_line=\"9\"><FontTitle Name=\"Font_title\" Height=\"24\"/>"
+                            "<FontText Name=\"Font_interface\" Height=\"16\" ScaleY=\"1.5\"/>"
+                            "<Page><Title NameText=\"t_thanks\"/><EmptyLine/><Text NameText=\"t_back\"/></Page></Pages>");
+    const float kh = qelgame::GetKH();
+    ASSERT_FLOAT_EQ(kh, 1024.0f / 768.0f);
+    EXPECT_FLOAT_EQ(credits->GetTitleFont().GetMaxHChar(), 30.0f);
+    EXPECT_FLOAT_EQ(credits->GetTextFont().GetMaxHChar(), 30.0f);
+
+    const qelmath::Rect2<float> box = credits->GetChild(L"TextRect")->GetRect();
+    const float height = (30 + 6 * kh) + 9 * kh + (30 + 6 * kh);
+    const float top = box.top + box.height / 2 - height / 2;
+    const auto& page = credits->GetPage(0);
+    EXPECT_FLOAT_EQ(page[0].rect.top, RoundToNearest(top));
+    EXPECT_FLOAT_EQ(page[0].rect.height, 30.0f);
+    EXPECT_FLOAT_EQ(page[2].rect.top, RoundToNearest(top + 30 + 6 * kh + 9 * kh));
+
+    credits->Render();
+    ASSERT_EQ(recorder.texts.size(), 2u);
+    for (const qeldevice::STextDraw& t : recorder.texts) {
+        EXPECT_EQ(t.hAlign, qeldevice::STextDraw::Left);
+        EXPECT_EQ(t.vAlign, qeldevice::STextDraw::Top);
+        EXPECT_FALSE(t.wordWrap);
+        EXPECT_EQ(t.pixelHeight, 30) << "the line is as tall as the face drawn in it";
+    }
+
+    // The height follows the window the font is drawn in.
+    rs->GetParams().Width = 1024;
+    rs->GetParams().Height = 768;
+    EXPECT_FLOAT_EQ(credits->GetTitleFont().GetMaxHChar(), 24.0f);
 }
 
 TEST_F(WindowsCredits, FontDescriptions)

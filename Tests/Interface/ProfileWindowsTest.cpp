@@ -281,6 +281,41 @@ TEST_F(WindowsNameEntry, NamesCannotMeetOnDisk)
     EXPECT_EQ(store->GetCount(), 1);
 }
 
+// The field counts what the profile file keeps: 30 UTF-16 units, whole
+// characters. Sixteen bats and a letter would be 33 units, and two such
+// names would meet in one file of fifteen bats.
+TEST_F(WindowsNameEntry, LongNamesAreKeptInTheUnitsOfTheFile)
+{
+    const std::wstring bat = L"\U0001F987";
+    std::wstring bats15;
+    for (int i = 0; i < 15; ++i) bats15 += bat;
+
+    Open(eScreenNewProfileName);
+    TypeName(std::wstring(29, L'a') + bat);
+    EXPECT_EQ(entry->GetTypedName(), std::wstring(29, L'a')) << "no half character";
+
+    Open(eScreenNewProfileName);
+    TypeName(bats15 + bat + L"a");
+    EXPECT_EQ(entry->GetTypedName(), bats15);
+    Command(*entry, L"UserNBCOk");
+    EXPECT_EQ(g_PendingScreen, eScreenProfiles);
+    EXPECT_EQ(g_CurrentProfile.Name, bats15);
+
+    // A text put into the field past its updates is fitted the same way, and
+    // then found taken.
+    Open(eScreenNameBeforePlay);
+    entry->GetEdit()->SetText((bats15 + bat + L"b").c_str());
+    Command(*entry, L"UserNBCOk");
+    EXPECT_EQ(g_PendingScreen, eScreenNameExists);
+    EXPECT_EQ(store->GetCount(), 1);
+
+    CProfileStore fresh(user.WPath());
+    fresh.LoadAll();
+    SUserProfile read;
+    ASSERT_EQ(fresh.GetProfile(0, read), 1);
+    EXPECT_EQ(read.Name, bats15) << "the file holds the whole name";
+}
+
 TEST_F(WindowsNameEntry, ANewNameLeadsOnByTheEntryScreen)
 {
     struct SCase { int screen; int pending; };

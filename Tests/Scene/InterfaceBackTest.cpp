@@ -274,7 +274,7 @@ TEST_F(SceneBackFixture, EngineObjectsOfTheFactoryLoadWithTheirOwnSteps)
     EXPECT_TRUE(qelcore::JournalContains(L"Load object MaxAnim name = handed", qelcore::ELogLevel::Error));
 }
 
-TEST_F(SceneBackFixture, IncompleteSceneFilesAreLoggedAndLoadWhatTheyCan)
+TEST_F(SceneBackFixture, IncompleteSceneFilesAreLoggedAndFailOrLoadWhatTheyCan)
 {
     mDir.Write("Data/Backs/broken.xml", "<Level FileRender='x'><RenderObject>");
     mDir.Write("Data/Backs/noroot.xml", "<Scene FileRender='Data\\Backs\\m.qelm' FileTriangle='Data\\Backs\\m.qelt'/>");
@@ -284,6 +284,9 @@ TEST_F(SceneBackFixture, IncompleteSceneFilesAreLoggedAndLoadWhatTheyCan)
     mDir.Write("Data/Backs/nomodels.xml",
                "<Level FileTriangle='Data\\Backs\\m.qelt'><RenderObject><Object NameModel='a' TriangleModel='low_T'/>"
                "</RenderObject></Level>");
+    mDir.Write("Data/Backs/longname.xml", "<Level FileRender='" + std::string(260, 'm') +
+                                              "' FileTriangle='Data\\Backs\\m.qelt'><RenderObject>"
+                                              "<Object NameModel='a'/></RenderObject></Level>");
     mDir.Write("Data/Backs/empty.xml", "<Level FileRender='Data\\Backs\\m.qelm' FileTriangle='Data\\Backs\\m.qelt'/>");
     mDir.Write("Data/Backs/empty_anim.xml",
                "<Objects><Object Type='FIRE' NameObj='a'><Properties/></Object></Objects>");
@@ -303,8 +306,10 @@ TEST_F(SceneBackFixture, IncompleteSceneFilesAreLoggedAndLoadWhatTheyCan)
         {L"Data\\Backs\\absent.xml", 0, L"No find xml file Data\\Backs\\absent.xml.", 0, false, false},
         {L"Data\\Backs\\broken.xml", 0, L"No find xml file", 0, false, false},
         {L"Data\\Backs\\noroot.xml", 0, L"No find teg <Level>", 0, false, false},
-        {L"Data\\Backs\\nopicks.xml", 1, L"No find attribute FileTriangle", 1, true, false},
-        {L"Data\\Backs\\nomodels.xml", 1, L"No find attribute FileRender", 1, false, true},
+        {L"Data\\Backs\\nopicks.xml", 0, L"No find attribute FileTriangle", 0, false, false},
+        {L"Data\\Backs\\nomodels.xml", 0, L"No find attribute FileRender", 0, false, false},
+        {L"Data\\Backs\\longname.xml", 0, L"Attribute FileRender of Data\\Backs\\longname.xml is longer", 0, false,
+         false},
         {L"Data\\Backs\\empty.xml", 1, L"No <RenderObject>", 0, false, false},
         {L"Data\\Backs\\badcompanion.xml", 1, L"badcompanion_anim.xml cannot be read", 1, true, false},
     };
@@ -552,6 +557,27 @@ TEST_F(SceneBackFixture, DrawsVisibleEntriesInOrderWithTheirDepthTestAndOwnRende
     back.SetObjectVisible(L"b", 1);
     EXPECT_EQ(drawn([&] { back.RenderObjectsRange(1, 2); }), std::vector<std::wstring>{L"b"});
     EXPECT_EQ(drawn([&] { back.RenderObjectsRange(3, -1); }), std::vector<std::wstring>{L"handed"});
+}
+
+// A scene file without one of its model files fails, so every shipped one
+// must name both.
+TEST_F(SceneBackFixture, EveryShippedSceneFileLoads)
+{
+    const std::filesystem::path backs = std::filesystem::path(DUSK_SOURCE_DIR) / "GameData" / "Data" / "Backs";
+    qelfile::CFileSystem data(std::wstring(L"" DUSK_SOURCE_DIR) + L"/GameData");
+    qelfile::SetFileSystem(&data);
+    int scenes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(backs)) {
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() != ".xml" || stem.ends_with("_anim") || stem.ends_with("_path")) continue;
+        SCOPED_TRACE(stem);
+        CInterfaceBack back(mCore.get());
+        EXPECT_EQ(back.LoadBack(L"Data\\Backs\\" + entry.path().filename().wstring()), 1);
+        ++scenes;
+    }
+    EXPECT_GE(scenes, 2);
+    EXPECT_FALSE(qelcore::JournalContains(L"", qelcore::ELogLevel::Error));
+    qelfile::SetFileSystem(mFs.get());
 }
 
 TEST_F(SceneBackFixture, TheBundledTestSceneLoadsTurnsPicksAndFlies)

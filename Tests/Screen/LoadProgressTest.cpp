@@ -250,3 +250,69 @@ TEST(ScreenDisplayCorrection, ATurnedDisplayIsCorrectedAFewTimesAtMost)
         }
     }
 }
+
+namespace {
+
+// A window device on a desktop that the test can turn.
+class CTurningWindow final : public qeldevice::IWindowDevice {
+public:
+    bool Create(const std::wstring&, int, int, bool) override { return mExists = true; }
+    bool Recreate(int, int, bool) override { return true; }
+    void Destroy() override { mExists = false; }
+    bool Exists() const override { return mExists; }
+    bool Pump(std::vector<qeldevice::EWindowEvent>&, std::vector<qeldevice::SInputEvent>&) override { return false; }
+    void DesktopSize(int& w, int& h) const override
+    {
+        w = width;
+        h = height;
+    }
+    std::vector<qeldevice::SDisplayModeInfo> DisplayModes() const override { return {{1024, 768, {60}}}; }
+    bool CanShowWindowed(int, int) const override { return true; }
+    void ShowSystemCursor(bool) override {}
+    void RaiseWindow() override {}
+    int Width() const override { return 1024; }
+    int Height() const override { return 768; }
+    bool IsFullScreen() const override { return false; }
+
+    int width = 1920, height = 1080;
+
+private:
+    bool mExists = false;
+};
+
+} // namespace
+
+// On the shell itself: a failed correction turns the stored desktop size
+// back to what it was, so the next test sees the display still turned and
+// tries again; a correction that works keeps the turned size.
+TEST(ScreenDisplayCorrection, TheShellsStoredSizeIsTurnedForTheCorrectionAndBackAfterAFailure)
+{
+    qeldevice::SDevices devices = qeldevice::CreateNullDevices();
+    auto owned = std::make_unique<CTurningWindow>();
+    CTurningWindow* display = owned.get();
+    devices.window = std::move(owned);
+    CGameApp app(std::move(devices));
+    ASSERT_EQ(app.GetDesktopWidth(), 1920);
+
+    display->width = 1080;
+    display->height = 1920;
+    SDisplayCorrection ops = ShellDisplayCorrection(app, app.GetCore()->GetWindow(), app.GetCore()->GetRender());
+    ops.testCooperativeLevel = [] { return static_cast<long>(qelcore::kD3DERR_INVALIDCALL); };
+    std::vector<std::pair<int, int>> corrected;
+    bool works = false;
+    ops.correct = [&] {
+        corrected.emplace_back(app.GetDesktopWidth(), app.GetDesktopHeight());
+        return works;
+    };
+    ops.sleep = [](unsigned) {};
+
+    EXPECT_EQ(CorrectTurnedDisplay(ops), SDisplayCorrection::kMaxTries);
+    EXPECT_EQ(corrected, (std::vector<std::pair<int, int>>(SDisplayCorrection::kMaxTries, {1080, 1920})));
+    EXPECT_EQ(app.GetDesktopWidth(), 1920);
+    EXPECT_EQ(app.GetDesktopHeight(), 1080);
+
+    works = true;
+    EXPECT_EQ(CorrectTurnedDisplay(ops), 1);
+    EXPECT_EQ(app.GetDesktopWidth(), 1080);
+    EXPECT_EQ(app.GetDesktopHeight(), 1920);
+}

@@ -235,6 +235,8 @@ public:
     // draws in the device's default face.
     HRESULT DrawTextW(const CFont& font, const qelmath::Rect2<float>& rect, const wchar_t* text, DWORD format = 0,
                       DWORD color = 0xFFFFFFFFu, int a = 0, DWORD shadowColor = 0, int b = 0);
+    // The size in window pixels that DrawTextW gives the font's face.
+    int FontPixelHeight(const CFont& font) const;
     // Text format bits of DrawTextW.
     enum ETextFormat : DWORD { eTextCenter = 0x1, eTextRight = 0x2, eTextVCenter = 0x4, eTextBottom = 0x8,
                                eTextWordBreak = 0x10 };

@@ -282,8 +282,16 @@ public:
     void SetIntervalY(int v) { mIntervalY = v; }
     void SetScaleRaster(int v) { mScaleRaster = v; }
     void SetRenderSetings(int normal, int shadow, int effect) { mRender = normal; mShadow = shadow; mEffect = effect; }
-    float GetMaxHChar() const { return static_cast<float>(mHeight) * mScaleY; }
-    void Release() { mName.clear(); }
+    // The height of the face's tallest character as it is drawn, in window
+    // pixels: the height x the y scale in interface units, scaled to the
+    // window of the render system that made the font (unscaled for a font
+    // made by none). It follows that window's size as it changes.
+    float GetMaxHChar() const;
+    void Release()
+    {
+        mName.clear();
+        mSystem = nullptr;
+    }
 
     const std::wstring& GetFontName() const { return mName; }
     int GetHeight() const { return mHeight; }
@@ -297,7 +305,13 @@ public:
     int GetRenderSetingEffect() const { return mEffect; }
 
     // Engine-internal.
-    void Set(const std::wstring& name, int height, bool bold) { mName = name; mHeight = height; mBold = bold; }
+    void Set(const std::wstring& name, int height, bool bold, const CRenderSystem* system = nullptr)
+    {
+        mName = name;
+        mHeight = height;
+        mBold = bold;
+        mSystem = system;
+    }
 
 private:
     std::wstring mName;
@@ -306,6 +320,7 @@ private:
     float mScaleX = 1, mScaleY = 1;
     int mIntervalX = 0, mIntervalY = 0, mScaleRaster = 0;
     int mRender = -1, mShadow = -1, mEffect = -1;
+    const CRenderSystem* mSystem = nullptr; // not owned
 };
 
 } // namespace qelcore
