@@ -14,6 +14,7 @@
 #include "platform/Signals.h"
 #include "qelcore/Core.h"
 #include "qelcore/InputSystem.h"
+#include "qelcore/QelString.h"
 #include "qelcore/RenderSystem.h"
 #include "qelfile/QelFile.h"
 #include "qelgame/GameCore.h"
@@ -68,6 +69,16 @@ int ExitAfterFrames()
 }
 
 bool IsLandscape(int w, int h) { return w > h; }
+
+void ReportStartFailure(const std::wstring& problem)
+{
+    const std::string log = qelcore::WideToUtf8(platform::JoinPath(g_UserFolder, L"log.html"));
+    if (!problem.empty())
+        std::fprintf(stderr, "Duskhallow cannot start: %s.\n", qelcore::WideToUtf8(problem).c_str());
+    else
+        std::fprintf(stderr, "Duskhallow cannot start.\n");
+    std::fprintf(stderr, "The log %s tells more.\n", log.c_str());
+}
 bool IsPortrait(int w, int h) { return w < h; }
 
 void StoreVideoModeInProfile()
@@ -286,6 +297,9 @@ int CGameApp::InitWindow()
     if (mWindowSys->Init(title.c_str(), title.c_str(), kIconResource, g_VideoSettings.Width,
                          g_VideoSettings.Height, fullScreen, WndProc, nullptr) < 0) {
         LOG_ERROR(L"Init window.");
+        const qeldevice::IWindowDevice* device = mWindowSys->Device();
+        mStartProblem = device ? device->Failure() : std::wstring();
+        if (!mStartProblem.empty()) LOG_ERROR(L"%ls", mStartProblem.c_str());
         return 0;
     }
     g_VideoSettings.FullScreen = fullScreen;
@@ -812,7 +826,12 @@ std::wstring BuildUserFolder(const std::wstring& saveDir)
 
 int WinMain()
 {
-    platform::BindThreadToFirstProcessor();
+    // No processor binding. On Windows the game binds its main thread to the
+    // first processor so that the performance counter reads the same on
+    // every core; Linux's monotonic clock needs no such help. Here a
+    // thread's binding would also pass to every thread it starts (the frame
+    // pacer, SDL's, the OpenGL driver's workers), all crowding one processor
+    // and every game started beside it.
     g_StartingUp = 1;
     g_Closing = 0;
     platform::ClearCloseRequest();
@@ -846,8 +865,10 @@ int WinMain()
     qelcore::CRenderSystem::SetFrameJournalDefault(false);
     g_GameApp = new CGameApp();
     LOG_INFO(L"New App. OK.");
+    bool started = false;
     if (g_GameApp->Init(L"game.ini")) {
         if (g_GameApp->InitGame()) {
+            started = true;
             g_StartingUp = 0;
             g_GameApp->Run();
             g_GameApp->ReleaseGame();
@@ -858,6 +879,9 @@ int WinMain()
     } else {
         LOG_ERROR(L"Init game app!!!");
     }
+    // The log is the whole story, but a player who started the game from a
+    // terminal and saw nothing is told here.
+    if (!started) ReportStartFailure(g_GameApp->GetStartProblem());
     delete g_GameApp;
     g_GameApp = nullptr;
     qelcore::CRenderSystem::SetFrameJournalDefault(journal);
@@ -870,5 +894,5 @@ int WinMain()
     qelcore::CloseDebugSystem();
     g_InstanceLock = nullptr;
     g_StartingUp = 0;
-    return 0;
+    return started ? 0 : 1;
 }

@@ -182,23 +182,6 @@ std::vector<std::wstring> ListFilesWithExtension(const std::wstring& folder, con
     return out;
 }
 
-bool BindThreadToFirstProcessor()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
-    // The first processor this process may use (processor 0 unless the
-    // process was started on a subset).
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &allowed)) continue;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        return ::sched_setaffinity(0, sizeof one, &one) == 0;
-    }
-    return false;
-}
-
 bool SetCurrentThreadTimeCritical()
 {
     // The lowest real-time priority already runs ahead of every ordinary

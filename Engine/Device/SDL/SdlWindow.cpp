@@ -38,6 +38,12 @@ bool DriverIsOffscreen()
     return d && std::strcmp(d, "offscreen") == 0;
 }
 
+bool OffscreenAsked()
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && std::strcmp(asked, "offscreen") == 0;
+}
+
 // Without a display the offscreen driver stands in: modes a desktop would
 // offer, so the game's mode list and settings work the same way.
 std::vector<qeldevice::SDisplayModeInfo> VirtualModes()
@@ -79,51 +85,50 @@ CSdlWindow::~CSdlWindow() { CloseWindow(); }
 bool CSdlWindow::StartVideo() const
 {
     if (mVideo) return true;
-    if (mHeadless) return false;
+    if (mHeadless || mNoDisplay) return false;
     if (g_VideoUp) {
         mVideo = true;
         mOffscreen = g_VideoOffscreen;
         return true;
     }
-    // No display to talk to: go straight to the offscreen driver instead of
-    // letting SDL try (and complain about) the desktop ones.
-    if (!EnvSet("SDL_VIDEODRIVER") && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Drawing offscreen is for tests and unattended runs, which ask for it
+    // (SDL_VIDEODRIVER=offscreen). A player without a display is told so
+    // instead of getting a game that runs where nobody sees it.
+    const bool askedOffscreen = OffscreenAsked();
+    if (!EnvSet("SDL_VIDEODRIVER") && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) {
+        mProblem = "there is no display to open its window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                   "start it from a desktop session";
+        mNoDisplay = true;
+        return false;
+    }
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::string first = SDL_GetError();
-        const char* asked = std::getenv("SDL_VIDEODRIVER");
-        if (!asked || std::strcmp(asked, "offscreen") != 0) {
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-                QEL_LOG_WARNING(L"No display (%ls): drawing offscreen.", qelcore::Utf8ToWide(first).c_str());
-                g_VideoUp = mVideo = true;
-                g_VideoOffscreen = mOffscreen = true;
-                HoldGL();
-                return true;
-            }
+        const std::string why = SDL_GetError();
+        if (askedOffscreen) {
+            mProblem = "SDL's offscreen video cannot start: " + why;
+            QEL_LOG_WARNING(L"%ls; the game runs without a window.", qelcore::Utf8ToWide(mProblem).c_str());
+            mHeadless = true;
+        } else {
+            mProblem = "the display cannot be opened (" + why + ")";
+            mNoDisplay = true;
         }
-        mProblem = "SDL video cannot start: " + first;
-        QEL_LOG_WARNING(L"%ls; the game runs without a window.", qelcore::Utf8ToWide(mProblem).c_str());
-        mHeadless = true;
+        return false;
+    }
+    if (!askedOffscreen && DriverIsOffscreen()) {
+        // SDL falls back on its offscreen driver when no display answers.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        mProblem = std::string("the display cannot be opened (DISPLAY=") + (display ? display : "") +
+                   ", WAYLAND_DISPLAY=" + (wayland ? wayland : "") + ")";
+        mNoDisplay = true;
         return false;
     }
     g_VideoUp = mVideo = true;
     g_VideoOffscreen = mOffscreen = DriverIsOffscreen();
     HoldGL();
     return true;
-}
-
-// Only to change drivers (a display without OpenGL gives way to offscreen).
-void CSdlWindow::StopVideo()
-{
-    if (!mVideo) return;
-    if (g_GLHeld) SDL_GL_UnloadLibrary();
-    g_GLHeld = false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    g_VideoUp = g_VideoOffscreen = false;
-    mVideo = false;
 }
 
 int CSdlWindow::DisplayIndex() const
@@ -191,27 +196,28 @@ bool CSdlWindow::Create(const std::wstring& title, int width, int height, bool f
     if (width <= 0 || height <= 0) return false;
     CloseWindow();
     mTitle = title;
-    mExists = true;
     mWidth = width;
     mHeight = height;
     mFull = fullScreen;
-    if (!StartVideo()) return true; // no window: the game still runs, drawing nothing
-    if (OpenWindow(width, height, fullScreen)) return true;
-    if (!mOffscreen) {
-        // A display without a usable OpenGL: draw offscreen instead.
-        std::string problem = mProblem;
-        StopVideo();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (StartVideo() && OpenWindow(width, height, fullScreen)) {
-            QEL_LOG_WARNING(L"The display gave %ls: drawing offscreen.", qelcore::Utf8ToWide(problem).c_str());
-            return true;
-        }
+    if (!StartVideo()) {
+        // Offscreen was asked for but is missing: the run goes on drawing
+        // nothing. Without a display there is no game to show.
+        mExists = mHeadless;
+        return mHeadless;
     }
-    QEL_LOG_WARNING(L"Window: %ls; the game runs without a window.", qelcore::Utf8ToWide(mProblem).c_str());
-    mWidth = width;
-    mHeight = height;
-    mFull = fullScreen;
-    return true;
+    mExists = true;
+    if (OpenWindow(width, height, fullScreen)) return true;
+    if (mOffscreen) {
+        QEL_LOG_WARNING(L"Window: %ls; the game runs without a window.", qelcore::Utf8ToWide(mProblem).c_str());
+        mWidth = width;
+        mHeight = height;
+        mFull = fullScreen;
+        return true;
+    }
+    // A display that gives no window or no OpenGL 3.3: drawing offscreen
+    // instead would only hide the game, so the start fails with the reason.
+    mExists = false;
+    return false;
 }
 
 bool CSdlWindow::Recreate(int width, int height, bool fullScreen)
@@ -411,6 +417,12 @@ void CSdlWindow::ShowSystemCursor(bool show)
 void CSdlWindow::RaiseWindow()
 {
     if (mWindow && !mOffscreen) SDL_RaiseWindow(mWindow);
+}
+
+std::wstring CSdlWindow::Failure() const
+{
+    if (mExists || mProblem.empty()) return {};
+    return qelcore::Utf8ToWide(mProblem);
 }
 
 void CSdlWindow::DrawableSize(int& width, int& height) const

@@ -51,6 +51,9 @@ public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual bool IsFullScreen() const = 0;
+    // Why the last Create or Recreate failed, in words for the player; empty
+    // when it did not fail or the device cannot tell.
+    virtual std::wstring Failure() const { return {}; }
 };
 
 // One textured, coloured triangle list in world space, ready to draw.

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the operating-system services the game uses: the per-user
-// data folder, the program's own folder, folders and files, the processor
-// the main thread runs on, the desktop display mode.
+// data folder, the program's own folder, folders and files, thread priority,
+// the desktop display mode.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,9 +42,6 @@ bool RemoveFile(const std::wstring& path);
 // the extension (compared without regard to case; "" for every file), sorted.
 std::vector<std::wstring> ListFilesWithExtension(const std::wstring& folder, const std::wstring& extension);
 
-// Binds the calling thread to the first processor it may run on. Threads it
-// starts later inherit the binding. False when the system refuses.
-bool BindThreadToFirstProcessor();
 // Asks for the highest scheduling priority for the calling thread; false
 // when the system does not allow it (the thread then runs as before).
 bool SetCurrentThreadTimeCritical();
