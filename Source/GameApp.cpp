@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <cwchar>
 #include <utility>
 
 CGameApp* g_GameApp = nullptr;
@@ -69,6 +70,16 @@ int ExitAfterFrames()
 }
 
 bool IsLandscape(int w, int h) { return w > h; }
+
+// The lock's name outside the per-user folder: one per per-user folder.
+std::wstring InstanceNameFor(const std::wstring& userFolder)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a over the folder's UTF-8 name
+    for (unsigned char c : qelcore::WideToUtf8(userFolder)) hash = (hash ^ c) * 1099511628211ull;
+    wchar_t text[32];
+    std::swprintf(text, 32, L"instance-%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
 
 void ReportStartFailure(const std::wstring& problem)
 {
@@ -842,11 +853,34 @@ int WinMain()
     g_ConfigApp.Load(L"DataLoc\\config.xml");
     g_UserFolder = BuildUserFolder(g_ConfigApp.GetSaveDir());
 
+    // Nothing can be saved when the per-user folder cannot be written (a
+    // read-only home, a wrong XDG_DATA_HOME): the player hears of it once.
+    const bool userFolderWritable = platform::FolderWritable(g_UserFolder);
+    if (!userFolderWritable)
+        std::fprintf(stderr,
+                     "Duskhallow: the folder %s cannot be written; settings, players, progress and logs "
+                     "will not be saved.\n",
+                     qelcore::WideToUtf8(g_UserFolder).c_str());
+
     // A second start must not touch the running game's logs or settings:
-    // it only asks the running game to show itself, and ends.
+    // it only asks the running game to show itself, and ends. The lock lives
+    // in the per-user folder; when that cannot hold it, in a private folder
+    // of the user's (named after the per-user folder, so the rule stays one
+    // game per per-user folder).
     platform::CInstanceLock instance;
-    if (instance.Acquire(g_UserFolder, kInstanceName) == platform::CInstanceLock::eHeldByAnother) {
-        bool told = platform::CInstanceLock::NotifyRunningInstance(g_UserFolder, kInstanceName);
+    std::wstring lockFolder = g_UserFolder;
+    std::wstring lockName = kInstanceName;
+    platform::CInstanceLock::EResult locked = instance.Acquire(lockFolder, lockName);
+    if (locked == platform::CInstanceLock::eUnsupported) {
+        const std::wstring elsewhere = platform::PrivateRuntimeFolder(L"duskhallow");
+        if (!elsewhere.empty()) {
+            lockFolder = elsewhere;
+            lockName = InstanceNameFor(g_UserFolder);
+            locked = instance.Acquire(lockFolder, lockName);
+        }
+    }
+    if (locked == platform::CInstanceLock::eHeldByAnother) {
+        bool told = platform::CInstanceLock::NotifyRunningInstance(lockFolder, lockName);
         std::fprintf(stderr, "Duskhallow is already running%s.\n", told ? "; its window comes to the front" : "");
         g_StartingUp = 0;
         return 0;
@@ -857,6 +891,9 @@ int WinMain()
     qelsound::InitDebugSystemSound(g_UserFolder.c_str(), L"soundlog.html");
     qelvideo::InitDebugSystemVideo(g_UserFolder.c_str(), L"videolog.html");
     LOG_INFO(L"WinMain. Beg.");
+    if (!userFolderWritable)
+        LOG_WARNING(L"The per-user folder %ls cannot be written: nothing will be saved.", g_UserFolder.c_str());
+    if (!g_InstanceLock) LOG_WARNING(L"No single-instance lock could be taken: a second start is not turned away.");
 
     GameSrand(static_cast<unsigned>(std::time(nullptr)));
 

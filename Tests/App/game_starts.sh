@@ -11,7 +11,10 @@
 #  4. the running game and its threads may use every processor the shell
 #     may (no binding to one);
 #  5. without a display, and offscreen not asked for, it says so on stderr
-#     and exits non-zero at once instead of running unseen.
+#     and exits non-zero at once instead of running unseen;
+#  6. with a per-user folder that cannot be written it warns once on stderr,
+#     runs, and still turns a second start away (the lock goes to the
+#     user's runtime folder).
 # Usage: game_starts.sh <path to duskhallow>
 set -u
 exe="$1"
@@ -84,4 +87,23 @@ for display in "" ":99999"; do
 done
 grep -qF "Start game [OK]." "$log" && fail "without a display the game started anyway"
 
-echo "game starts, closes itself, ends on SIGTERM, turns a second start away, binds no processor, needs a display"
+# 6. An unwritable per-user folder (its parent is a file).
+touch "$work/not-a-folder"
+mkdir -m 0700 "$work/run"
+(
+  export XDG_DATA_HOME="$work/not-a-folder/data" XDG_RUNTIME_DIR="$work/run"
+  "$exe" 2>"$work/first.err" &
+  first=$!
+  for _ in $(seq 1 80); do [ -d "$work/run/duskhallow-$(id -u)" ] && break; sleep 0.1; done
+  sleep 1
+  kill -0 "$first" 2>/dev/null || { echo "FAIL: the game did not run on an unwritable folder"; cat "$work/first.err"; exit 1; }
+  DUSKHALLOW_EXIT_AFTER_FRAMES=5 timeout -s TERM 10 "$exe" 2>"$work/second.err"
+  rc=$?
+  kill -TERM "$first"; wait "$first"; first_rc=$?
+  [ $rc -eq 0 ] || { echo "FAIL: second start on an unwritable folder: exit code $rc"; exit 1; }
+  grep -q "already running" "$work/second.err" || { echo "FAIL: a second start was not turned away: $(cat "$work/second.err")"; exit 1; }
+  [ $first_rc -eq 0 ] || { echo "FAIL: exit code $first_rc after SIGTERM on an unwritable folder"; exit 1; }
+  [ "$(grep -c "cannot be written" "$work/first.err")" -eq 1 ] || { echo "FAIL: no single warning: $(cat "$work/first.err")"; exit 1; }
+) || exit 1
+
+echo "game starts, closes itself, ends on SIGTERM, turns a second start away, binds no processor, needs a display, warns of an unwritable folder"

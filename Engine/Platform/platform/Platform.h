@@ -17,6 +17,14 @@ std::wstring CurrentFolder();
 bool SetCurrentFolder(const std::wstring& folder);
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateFolders(const std::wstring& folder);
+// True when a file can be made in the folder. Tried, not read from the mode
+// bits, which say nothing of read-only mounts or of what root may do.
+bool FolderWritable(const std::wstring& folder);
+// A folder for this user's locks and pipes, that no one else may write in:
+// "<$XDG_RUNTIME_DIR, else /tmp>/<name>-<user id>", made with mode 0700 when
+// missing. Empty when no such folder can be had safely (what is there is
+// not a folder, belongs to someone else, or others may write in it).
+std::wstring PrivateRuntimeFolder(const std::wstring& name);
 bool FileExists(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
 // Joins with "/" (accepts "\" in the parts).
