@@ -151,9 +151,14 @@ bool CSdlWindow::OpenWindow(int width, int height, bool fullScreen)
     // buffer only receives the finished picture.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
+    // Full screen covers the desktop at its own mode: switching the display
+    // to the game's size would leave the picture to the monitor (stretched to
+    // its shape, or cropped), and some desktops only pretend to switch. The
+    // render system fits the interface into whatever size the window has,
+    // with bars (or the wide-screen sides) where the shapes differ.
     const bool full = fullScreen && !mOffscreen;
     Uint32 flags = SDL_WINDOW_OPENGL;
-    if (full) flags |= SDL_WINDOW_FULLSCREEN;
+    if (full) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::string title = qelcore::WideToUtf8(mTitle);
     mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!mWindow) {
@@ -173,9 +178,19 @@ bool CSdlWindow::OpenWindow(int width, int height, bool fullScreen)
     SDL_ShowCursor(mCursorShown ? SDL_ENABLE : SDL_DISABLE);
     SDL_StartTextInput();
     SDL_GetWindowSize(mWindow, &mWidth, &mHeight);
+    if (full) FullScreenSize(mWidth, mHeight);
     mFull = fullScreen;
     mProblem.clear();
     return true;
+}
+
+void CSdlWindow::FullScreenSize(int& width, int& height) const
+{
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(DisplayIndex(), &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        width = bounds.w;
+        height = bounds.h;
+    }
 }
 
 void CSdlWindow::CloseWindow()
@@ -232,26 +247,23 @@ bool CSdlWindow::Recreate(int width, int height, bool fullScreen)
     }
     if (mOffscreen) {
         SDL_SetWindowSize(mWindow, width, height);
+        SDL_GetWindowSize(mWindow, &mWidth, &mHeight);
     } else if (fullScreen) {
-        SDL_DisplayMode want{};
-        want.w = width;
-        want.h = height;
-        SDL_DisplayMode mode{};
-        if (SDL_GetClosestDisplayMode(DisplayIndex(), &want, &mode)) SDL_SetWindowDisplayMode(mWindow, &mode);
-        SDL_SetWindowSize(mWindow, width, height);
-        if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) != 0) {
-            QEL_LOG_WARNING(L"Full screen %i x %i refused: %ls", width, height,
-                            qelcore::Utf8ToWide(SDL_GetError()).c_str());
+        // The size the window gets back when it leaves full screen.
+        if (!(SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowSize(mWindow, width, height);
+        if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            QEL_LOG_WARNING(L"Full screen refused: %ls", qelcore::Utf8ToWide(SDL_GetError()).c_str());
             return false;
         }
+        // The desktop's size at once, not when the window manager gets to it.
+        mWidth = width;
+        mHeight = height;
+        FullScreenSize(mWidth, mHeight);
     } else {
         SDL_SetWindowFullscreen(mWindow, 0);
         SDL_SetWindowSize(mWindow, width, height);
         SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
-    SDL_GetWindowSize(mWindow, &mWidth, &mHeight);
-    // Some window managers apply the size later; the game's size is what it asked for.
-    if (mWidth != width || mHeight != height) {
+        // Some window managers apply the size later; the game's size is what it asked for.
         mWidth = width;
         mHeight = height;
     }

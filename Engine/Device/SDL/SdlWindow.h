@@ -52,6 +52,8 @@ private:
     bool OpenWindow(int width, int height, bool fullScreen);
     void CloseWindow();
     int DisplayIndex() const;
+    // The size of the display the window is on (unchanged when unknown).
+    void FullScreenSize(int& width, int& height) const;
     bool VirtualDisplay() const { return mOffscreen || mHeadless; }
 
     std::wstring mTitle;

@@ -99,7 +99,8 @@ public:
     // is over, kD3DERR_DEVICENOTRESET until ReInit.
     HRESULT TestCooperativeLevel();
     bool IsDeviceLost() const { return mLost || mNeedReset; }
-    // Wide mode: asked for (Wide) and possible (the mode is wider than 4:3).
+    // Wide mode: asked for (Wide) and possible (the picture is wider than
+    // 4:3: the window's, which in full screen is the desktop's size).
     bool IsWideMode() const { return mParams.Wide != 0 && GetTempWideRegim(); }
     bool GetTempWideRegim() const;
     // Interface units across the window / 1024 in wide mode, else 1.
@@ -262,6 +263,9 @@ public:
     // Interface space to window pixels: the 1024 x 768 area, as large as the
     // window allows at 4:3 and centred (in wide mode the side panels fill the rest).
     qelmath::Rect2<float> InterfaceViewport() const;
+    // Where the field (the camera's view) goes in window pixels: the whole
+    // window in wide mode, else the interface area.
+    qelmath::Rect2<float> FieldViewport() const;
 
     // Engine-internal: device copies of shared texture pixels.
     void RegisterTexture(STextureData* data);
@@ -286,6 +290,8 @@ private:
                                             const std::string& folder);
     void ApplyViewProjection();
     void ApplyViewports();
+    // The picture's size in pixels: the window's when it has one, else the mode's.
+    void OutputSize(float& width, float& height) const;
     std::uint32_t DeviceFont(const std::wstring& fontName);
 
     qeldevice::IRenderDevice* mDevice = nullptr;
