@@ -1120,6 +1120,7 @@ HRESULT CRenderSystem::DrawTextW(const CFont& font, const qelmath::Rect2<float>&
                : (format & eTextBottom) ? qeldevice::STextDraw::Bottom
                                         : qeldevice::STextDraw::Top;
     t.wordWrap = (format & eTextWordBreak) != 0;
+    t.shrinkToFit = (format & eTextShrinkToFit) != 0;
     t.extraAdvance = static_cast<float>(font.GetIntervalX()) * scale;
     t.extraLineGap = static_cast<float>(font.GetIntervalY()) * scale;
     t.transform = mWorld2D;

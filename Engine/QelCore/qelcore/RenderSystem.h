@@ -230,7 +230,8 @@ public:
     // Draws text in a rectangle of window pixels (through the 2-D world
     // transform, see SetTransform2DWorld2D). Format bits: 0x1 centred, 0x2
     // right-aligned (else left), 0x4 centred vertically, 0x8 at the bottom
-    // (else at the top), 0x10 word wrap. The face's size is the font's height
+    // (else at the top), 0x10 word wrap, 0x20 a smaller face when the text
+    // would run past the rectangle (one that fits). The face's size is the font's height
     // x its y scale in interface units, scaled to the window like the
     // interface. An unknown font, or one whose file the device cannot read,
     // draws in the device's default face.
@@ -238,7 +239,7 @@ public:
                       DWORD color = 0xFFFFFFFFu, int a = 0, DWORD shadowColor = 0, int b = 0);
     // Text format bits of DrawTextW.
     enum ETextFormat : DWORD { eTextCenter = 0x1, eTextRight = 0x2, eTextVCenter = 0x4, eTextBottom = 0x8,
-                               eTextWordBreak = 0x10 };
+                               eTextWordBreak = 0x10, eTextShrinkToFit = 0x20 };
 
     // A width x height quad on the x/z plane centred on the world transform's
     // origin, showing the whole texture (its top row at +z); journaled as a
