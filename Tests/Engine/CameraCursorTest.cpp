@@ -153,6 +153,9 @@ TEST_F(CursorTest, ThroughTheCameraAClickLandsWhereTheFieldIsDrawnBesideBarsOrWi
     params.Width = 1024;
     params.Height = 768;
     ASSERT_GE(core.GetRender()->Init(nullptr, params), 0);
+    // The interface scale is the drawn interface's: 720 pixels for 768 units.
+    qelgame::CalculateInterfaceKoef(&core);
+    EXPECT_FLOAT_EQ(core.GetInterfaceKoef(), 720.0f / 768.0f);
     struct {
         int wide, x, y;
         V3 field;
