@@ -10,8 +10,8 @@
 // a frame and no frame pacer, so the logo slideshow's seconds pass as frames
 // without waiting; the first frame that draws the main menu ends it.
 //
-// Like the game, the benchmark binds itself to the first processor first.
-// It stops the frame pacer so that frames do not wait; the stop
+// Like the game, the benchmark binds itself to no processor: the system
+// spreads its threads (and the OpenGL driver's) over the processors. It stops the frame pacer so that frames do not wait; the stop
 // (a thread to join) is the harness's own act, not the game's, and is not
 // counted.
 //
@@ -68,10 +68,6 @@ const bool kWarmHeap = [] {
     mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc takes
     return true;
 }();
-
-// WinMain's first step: the game runs on the first processor, and so do the
-// threads it makes (the frame pacer's). The readings run there too.
-const bool kOnFirstProcessor = platform::BindThreadToFirstProcessor();
 
 // The data set beside the executable, and per-user folders of the benchmark's own.
 struct SBenchFolders {

@@ -14,6 +14,7 @@
 #include "platform/Signals.h"
 #include "qelcore/Core.h"
 #include "qelcore/InputSystem.h"
+#include "qelcore/QelString.h"
 #include "qelcore/RenderSystem.h"
 #include "qelfile/QelFile.h"
 #include "qelgame/GameCore.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <cwchar>
 #include <utility>
 
 CGameApp* g_GameApp = nullptr;
@@ -68,6 +70,26 @@ int ExitAfterFrames()
 }
 
 bool IsLandscape(int w, int h) { return w > h; }
+
+// The lock's name outside the per-user folder: one per per-user folder.
+std::wstring InstanceNameFor(const std::wstring& userFolder)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a over the folder's UTF-8 name
+    for (unsigned char c : qelcore::WideToUtf8(userFolder)) hash = (hash ^ c) * 1099511628211ull;
+    wchar_t text[32];
+    std::swprintf(text, 32, L"instance-%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+void ReportStartFailure(const std::wstring& problem)
+{
+    const std::string log = qelcore::WideToUtf8(platform::JoinPath(g_UserFolder, L"log.html"));
+    if (!problem.empty())
+        std::fprintf(stderr, "Duskhallow cannot start: %s.\n", qelcore::WideToUtf8(problem).c_str());
+    else
+        std::fprintf(stderr, "Duskhallow cannot start.\n");
+    std::fprintf(stderr, "The log %s tells more.\n", log.c_str());
+}
 bool IsPortrait(int w, int h) { return w < h; }
 
 void StoreVideoModeInProfile()
@@ -286,6 +308,9 @@ int CGameApp::InitWindow()
     if (mWindowSys->Init(title.c_str(), title.c_str(), kIconResource, g_VideoSettings.Width,
                          g_VideoSettings.Height, fullScreen, WndProc, nullptr) < 0) {
         LOG_ERROR(L"Init window.");
+        const qeldevice::IWindowDevice* device = mWindowSys->Device();
+        mStartProblem = device ? device->Failure() : std::wstring();
+        if (!mStartProblem.empty()) LOG_ERROR(L"%ls", mStartProblem.c_str());
         return 0;
     }
     g_VideoSettings.FullScreen = fullScreen;
@@ -812,7 +837,12 @@ std::wstring BuildUserFolder(const std::wstring& saveDir)
 
 int WinMain()
 {
-    platform::BindThreadToFirstProcessor();
+    // No processor binding. On Windows the game binds its main thread to the
+    // first processor so that the performance counter reads the same on
+    // every core; Linux's monotonic clock needs no such help. Here a
+    // thread's binding would also pass to every thread it starts (the frame
+    // pacer, SDL's, the OpenGL driver's workers), all crowding one processor
+    // and every game started beside it.
     g_StartingUp = 1;
     g_Closing = 0;
     platform::ClearCloseRequest();
@@ -823,11 +853,34 @@ int WinMain()
     g_ConfigApp.Load(L"DataLoc\\config.xml");
     g_UserFolder = BuildUserFolder(g_ConfigApp.GetSaveDir());
 
+    // Nothing can be saved when the per-user folder cannot be written (a
+    // read-only home, a wrong XDG_DATA_HOME): the player hears of it once.
+    const bool userFolderWritable = platform::FolderWritable(g_UserFolder);
+    if (!userFolderWritable)
+        std::fprintf(stderr,
+                     "Duskhallow: the folder %s cannot be written; settings, players, progress and logs "
+                     "will not be saved.\n",
+                     qelcore::WideToUtf8(g_UserFolder).c_str());
+
     // A second start must not touch the running game's logs or settings:
-    // it only asks the running game to show itself, and ends.
+    // it only asks the running game to show itself, and ends. The lock lives
+    // in the per-user folder; when that cannot hold it, in a private folder
+    // of the user's (named after the per-user folder, so the rule stays one
+    // game per per-user folder).
     platform::CInstanceLock instance;
-    if (instance.Acquire(g_UserFolder, kInstanceName) == platform::CInstanceLock::eHeldByAnother) {
-        bool told = platform::CInstanceLock::NotifyRunningInstance(g_UserFolder, kInstanceName);
+    std::wstring lockFolder = g_UserFolder;
+    std::wstring lockName = kInstanceName;
+    platform::CInstanceLock::EResult locked = instance.Acquire(lockFolder, lockName);
+    if (locked == platform::CInstanceLock::eUnsupported) {
+        const std::wstring elsewhere = platform::PrivateRuntimeFolder(L"duskhallow");
+        if (!elsewhere.empty()) {
+            lockFolder = elsewhere;
+            lockName = InstanceNameFor(g_UserFolder);
+            locked = instance.Acquire(lockFolder, lockName);
+        }
+    }
+    if (locked == platform::CInstanceLock::eHeldByAnother) {
+        bool told = platform::CInstanceLock::NotifyRunningInstance(lockFolder, lockName);
         std::fprintf(stderr, "Duskhallow is already running%s.\n", told ? "; its window comes to the front" : "");
         g_StartingUp = 0;
         return 0;
@@ -838,6 +891,9 @@ int WinMain()
     qelsound::InitDebugSystemSound(g_UserFolder.c_str(), L"soundlog.html");
     qelvideo::InitDebugSystemVideo(g_UserFolder.c_str(), L"videolog.html");
     LOG_INFO(L"WinMain. Beg.");
+    if (!userFolderWritable)
+        LOG_WARNING(L"The per-user folder %ls cannot be written: nothing will be saved.", g_UserFolder.c_str());
+    if (!g_InstanceLock) LOG_WARNING(L"No single-instance lock could be taken: a second start is not turned away.");
 
     GameSrand(static_cast<unsigned>(std::time(nullptr)));
 
@@ -846,8 +902,10 @@ int WinMain()
     qelcore::CRenderSystem::SetFrameJournalDefault(false);
     g_GameApp = new CGameApp();
     LOG_INFO(L"New App. OK.");
+    bool started = false;
     if (g_GameApp->Init(L"game.ini")) {
         if (g_GameApp->InitGame()) {
+            started = true;
             g_StartingUp = 0;
             g_GameApp->Run();
             g_GameApp->ReleaseGame();
@@ -858,6 +916,9 @@ int WinMain()
     } else {
         LOG_ERROR(L"Init game app!!!");
     }
+    // The log is the whole story, but a player who started the game from a
+    // terminal and saw nothing is told here.
+    if (!started) ReportStartFailure(g_GameApp->GetStartProblem());
     delete g_GameApp;
     g_GameApp = nullptr;
     qelcore::CRenderSystem::SetFrameJournalDefault(journal);
@@ -870,5 +931,5 @@ int WinMain()
     qelcore::CloseDebugSystem();
     g_InstanceLock = nullptr;
     g_StartingUp = 0;
-    return 0;
+    return started ? 0 : 1;
 }

@@ -104,6 +104,9 @@ public:
     void OnSettingChange();
 
     qelgame::CGameCore* GetCore() const { return mCore; }
+    // Why Init failed, in words for the player (empty when it did not, or
+    // when only the log tells).
+    const std::wstring& GetStartProblem() const { return mStartProblem; }
     CGame* GetGame() const { return mGame; }
     // The frame time handed to the last update (after the 0.05 s clamp), and
     // how many frames were updated since Run started.
@@ -139,6 +142,7 @@ private:
 
     float mLastFrameTime = 0.0f;
     int mFrameCount = 0;
+    std::wstring mStartProblem;
     std::function<void(CGameApp&, int)> mTurnHook;
 };
 
@@ -171,7 +175,9 @@ qelcore::LRESULT WndProc(qelcore::HWND hwnd, unsigned msg, qelcore::WPARAM wPara
 // True when the window is in front afterwards.
 bool BringWindowToFront(qelcore::HWND hwnd, int restore);
 
-// The program entry (called by main); the command line is not used. Always 0.
+// The program entry (called by main); the command line is not used. 0 after
+// a run (or when a game already runs), 1 when the game could not start (the
+// reason goes to stderr and the log).
 int WinMain();
 
 // Start-up steps of WinMain, also used by tests.

@@ -6,6 +6,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 
+# The tests that start the game or the real devices draw offscreen and play
+# silent, display or not (each sets this too; here it is said once for all).
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
 dir="$root/build/test"
 extra=()
 if [ "${1:-}" = "--sanitize" ]; then

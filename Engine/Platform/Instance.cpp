@@ -26,7 +26,7 @@ CInstanceLock::EResult CInstanceLock::Acquire(const std::wstring& folder, const 
 {
     Release();
     const std::string lockPath = FilePath(folder, name, L".lock");
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return eUnsupported;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;

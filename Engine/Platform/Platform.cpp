@@ -70,6 +70,40 @@ bool CreateFolders(const std::wstring& folder)
     return fs::is_directory(ToPath(folder), ec);
 }
 
+bool FolderWritable(const std::wstring& folder)
+{
+    std::string probe = PathText(JoinPath(folder, L".write-test-XXXXXX"));
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+namespace {
+// A folder that is ours alone: a real folder (not a link), owned by us, that
+// neither group nor others may write in.
+bool PrivateFolder(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+} // namespace
+
+std::wstring PrivateRuntimeFolder(const std::wstring& name)
+{
+    // $XDG_RUNTIME_DIR is the user's own (mode 0700) where a session sets
+    // it; /tmp is shared, which is why the folder is checked after making it.
+    std::string base = "/tmp";
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && PrivateFolder(runtime)) base = runtime;
+    const std::string folder = base + "/" + PathText(name) + "-" + std::to_string(::geteuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    if (!PrivateFolder(folder)) return {};
+    return qelcore::Utf8ToWide(folder);
+}
+
 bool FileExists(const std::wstring& path)
 {
     std::error_code ec;
@@ -180,23 +214,6 @@ std::vector<std::wstring> ListFilesWithExtension(const std::wstring& folder, con
     }
     std::sort(out.begin(), out.end());
     return out;
-}
-
-bool BindThreadToFirstProcessor()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
-    // The first processor this process may use (processor 0 unless the
-    // process was started on a subset).
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &allowed)) continue;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        return ::sched_setaffinity(0, sizeof one, &one) == 0;
-    }
-    return false;
 }
 
 bool SetCurrentThreadTimeCritical()

@@ -339,13 +339,27 @@ void CRenderSystem::SimulateDeviceLost(bool lost)
 
 bool CRenderSystem::GetTempWideRegim() const
 {
-    return static_cast<long long>(mParams.Width) * 3 > static_cast<long long>(mParams.Height) * 4;
+    float w, h;
+    OutputSize(w, h);
+    return w * 3.0f > h * 4.0f;
 }
 
 float CRenderSystem::GetWideKoefX() const
 {
-    if (!IsWideMode() || mParams.Height <= 0) return 1.0f;
-    return static_cast<float>(mParams.Width) * 3.0f / (static_cast<float>(mParams.Height) * 4.0f);
+    float w, h;
+    OutputSize(w, h);
+    if (!IsWideMode() || h <= 0.0f) return 1.0f;
+    return w * 3.0f / (h * 4.0f);
+}
+
+void CRenderSystem::OutputSize(float& width, float& height) const
+{
+    width = static_cast<float>(mParams.Width);
+    height = static_cast<float>(mParams.Height);
+    if (mWindow && mWindow->Width() > 0 && mWindow->Height() > 0) {
+        width = static_cast<float>(mWindow->Width());
+        height = static_cast<float>(mWindow->Height());
+    }
 }
 
 void CRenderSystem::UpdateSizeDesktop()
@@ -372,16 +386,23 @@ void CRenderSystem::Release()
 
 qelmath::Rect2<float> CRenderSystem::InterfaceViewport() const
 {
-    float w = static_cast<float>(mParams.Width), h = static_cast<float>(mParams.Height);
-    if (mWindow && mWindow->Width() > 0 && mWindow->Height() > 0) {
-        w = static_cast<float>(mWindow->Width());
-        h = static_cast<float>(mWindow->Height());
-    }
+    float w, h;
+    OutputSize(w, h);
     if (w <= 0 || h <= 0) return {};
     float scale = std::min(w / 1024.0f, h / 768.0f);
     float iw = 1024.0f * scale, ih = 768.0f * scale;
     float left = (w - iw) * 0.5f, top = (h - ih) * 0.5f;
     return {left, top, left + iw, top + ih};
+}
+
+qelmath::Rect2<float> CRenderSystem::FieldViewport() const
+{
+    // In wide mode the field fills the window (the camera is widened to match);
+    // otherwise it keeps to the 4:3 interface area and the sides stay dark.
+    if (!IsWideMode()) return InterfaceViewport();
+    float w, h;
+    OutputSize(w, h);
+    return {0.0f, 0.0f, w, h};
 }
 
 // --- frame and state ---------------------------------------------------------
@@ -408,19 +429,7 @@ HRESULT CRenderSystem::Begin()
 void CRenderSystem::ApplyViewports()
 {
     if (!mDevice) return;
-    const qelmath::Rect2<float> ui = InterfaceViewport();
-    qelmath::Rect2<float> field = ui;
-    // In wide mode the field fills the window (the camera is widened to match);
-    // otherwise it keeps to the 4:3 interface area and the sides stay dark.
-    if (IsWideMode()) {
-        float w = static_cast<float>(mParams.Width), h = static_cast<float>(mParams.Height);
-        if (mWindow && mWindow->Width() > 0 && mWindow->Height() > 0) {
-            w = static_cast<float>(mWindow->Width());
-            h = static_cast<float>(mWindow->Height());
-        }
-        field = qelmath::Rect2<float>(0.0f, 0.0f, w, h);
-    }
-    mDevice->SetViewports(field, ui);
+    mDevice->SetViewports(FieldViewport(), InterfaceViewport());
 }
 
 HRESULT CRenderSystem::End()
@@ -1124,6 +1133,7 @@ HRESULT CRenderSystem::DrawTextW(const CFont& font, const qelmath::Rect2<float>&
                : (format & eTextBottom) ? qeldevice::STextDraw::Bottom
                                         : qeldevice::STextDraw::Top;
     t.wordWrap = (format & eTextWordBreak) != 0;
+    t.shrinkToFit = (format & eTextShrinkToFit) != 0;
     t.extraAdvance = static_cast<float>(font.GetIntervalX()) * scale;
     t.extraLineGap = static_cast<float>(font.GetIntervalY()) * scale;
     t.transform = mWorld2D;

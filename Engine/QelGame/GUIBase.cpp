@@ -253,8 +253,9 @@ long CGUIBaseObject::LoadCommon(TiXmlElement* e, DWORD flags, bool loadModels)
     TiXmlElement* text = Child(e, "Text");
     if (!text && prop) text = Child(prop, "Text");
     if (text) {
-        bool wrap = false;
+        bool wrap = false, fit = false;
         qelxml::ReadBool(text, "fPerenos", wrap);
+        qelxml::ReadBool(text, "Fit", fit);
         DWORD fmt = 0;
         std::wstring ho = Attr(text, "HOrientation"), vo = Attr(text, "VOrientation");
         if (qelcore::EqualNoCase(ho, L"CENTER")) fmt |= eTextCenter;
@@ -264,6 +265,7 @@ long CGUIBaseObject::LoadCommon(TiXmlElement* e, DWORD flags, bool loadModels)
         else if (qelcore::EqualNoCase(vo, L"BOTTOM")) fmt |= eTextBottom;
         else if (vo.empty()) fmt |= eTextVCenter;
         if (wrap) fmt |= eTextWordBreak;
+        if (fit) fmt |= eTextShrinkToFit;
         mTextFormat = fmt;
         std::uint32_t color = mTextColor;
         if (qelxml::ReadDword(text, "Color", color)) mTextColor = color;

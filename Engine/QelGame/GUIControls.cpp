@@ -329,18 +329,44 @@ long CGUIEdit::LoadKind(TiXmlElement* element, DWORD)
     if (qelxml::ReadInt(element, "MaxLength", len)) SetMaxLength(len);
     qelxml::ReadBool(element, "Focus", mFocus);
     SetText(mText.c_str());
-    // One line, from the left.
-    mTextFormat = (mTextFormat & ~static_cast<DWORD>(eTextCenter | eTextRight | eTextWordBreak));
+    // One line, from the left; smaller rather than past the field's end.
+    mTextFormat = (mTextFormat & ~static_cast<DWORD>(eTextCenter | eTextRight | eTextWordBreak)) | eTextShrinkToFit;
     return 0;
 }
 
-void CGUIEdit::OnInput(float, const SGUIInput& in, int events)
+void CGUIEdit::SetFocus(bool focus)
 {
-    if (events & eGUIPressed) mFocus = true;
-    else if (in.pressed && in.hasCursor && !in.over) mFocus = false;
+    if (focus && !mFocus) mCaretClock = 0.0f;
+    mFocus = focus;
+}
+
+bool CGUIEdit::CaretShown() const
+{
+    return mFocus && std::fmod(mCaretClock, 2.0f * kCaretHalfPeriod) < kCaretHalfPeriod;
+}
+
+long CGUIEdit::Render()
+{
+    if (!CaretShown()) return CGUIBaseObject::Render();
+    // Drawn as the text's last character, so that it sits right after the
+    // text at whatever size the text is drawn.
+    std::wstring text = mText;
+    mText.push_back(kCaret);
+    const long r = CGUIBaseObject::Render();
+    mText.swap(text);
+    return r;
+}
+
+void CGUIEdit::OnInput(float seconds, const SGUIInput& in, int events)
+{
+    if (events & eGUIPressed) SetFocus(true);
+    else if (in.pressed && in.hasCursor && !in.over) SetFocus(false);
     if (!mFocus) return;
+    // Long runs would lose the float's precision; the phase is all that counts.
+    mCaretClock = std::fmod(mCaretClock + std::max(seconds, 0.0f), 2.0f * kCaretHalfPeriod);
     const qelcore::CInputSystem* input = mCore ? mCore->GetInput() : nullptr;
     if (!input) return;
+    const std::wstring before = mText;
     bool sawBackspace = false;
     for (wchar_t c : input->TypedChars()) {
         if (c == 8) {
@@ -352,6 +378,7 @@ void CGUIEdit::OnInput(float, const SGUIInput& in, int events)
     }
     // A device that reports Backspace only as a key (virtual key 8).
     if (!sawBackspace && input->IsVKey(8, qelcore::eKeyPressed) && !mText.empty()) mText.pop_back();
+    if (mText != before) mCaretClock = 0.0f; // the caret shows where typing goes on
 }
 
 } // namespace qelgame

@@ -32,8 +32,14 @@ std::wstring& DefaultSection()
 
 float KoefOf(const CGameCore* core)
 {
+    // The interface's height in pixels / 768: the area it is drawn in, which
+    // a window (or a full-screen desktop) of another shape than 4:3 leaves
+    // smaller than the window.
     const qelcore::CRenderSystem* rs = core ? core->GetRender() : nullptr;
-    if (!rs || rs->GetHeight() <= 0) return 1.0f;
+    if (!rs) return 1.0f;
+    const qelmath::Rect2<float> area = rs->InterfaceViewport();
+    if (area.height > 0.0f) return area.height / 768.0f;
+    if (rs->GetHeight() <= 0) return 1.0f;
     return static_cast<float>(rs->GetHeight()) / 768.0f;
 }
 

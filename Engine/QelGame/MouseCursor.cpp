@@ -140,6 +140,15 @@ void CMouseCursor::GetScreenSize(int& width, int& height) const
 V3 CMouseCursor::GetPosition(int flags) const
 {
     if (!(flags & 1)) return {static_cast<float>(mX), static_cast<float>(mY), 0.0f};
+    // Through the field's place in the window, as the render system draws
+    // it: bars beside or above a 4:3 field are outside 0..1024 x 0..768.
+    CGameCore* core = Core();
+    qelcore::CRenderSystem* render = core ? core->GetRender() : nullptr;
+    qelmath::Rect2<float> field;
+    if (render) field = render->FieldViewport();
+    if (field.width > 0.0f && field.height > 0.0f)
+        return {(static_cast<float>(mX) - field.left) * kInterfaceW / field.width,
+                (static_cast<float>(mY) - field.top) * kInterfaceH / field.height, 0.0f};
     int w, h;
     GetScreenSize(w, h);
     return {static_cast<float>(mX) * kInterfaceW / static_cast<float>(w),

@@ -528,7 +528,7 @@ TEST_F(AppStartup, StartUpFailuresAreLoggedAndEndInOrder)
         if (c.baseSetings) install.Write("BaseSetings.xml", "<RenderSetings/>");
         fs::remove_all(mUser);
         CCurrentFolder here(install.Path());
-        EXPECT_EQ(WinMain(), 0);
+        EXPECT_EQ(WinMain(), 1); // a start that fails ends with a failure code
         const std::string log = ReadFileText(mUser / "log.html");
         std::size_t at = 0;
         for (const std::string& line : c.logged) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <limits>
 
 namespace {
@@ -80,6 +81,7 @@ TEST(DeviceText, RenderSystemPassesFormatSizeAndTheTwoDWorldTransform)
         {0x4, qeldevice::STextDraw::Left, qeldevice::STextDraw::VCenter, false},
         {0x8, qeldevice::STextDraw::Left, qeldevice::STextDraw::Bottom, false},
         {0x10 | 0x1 | 0x4, qeldevice::STextDraw::HCenter, qeldevice::STextDraw::VCenter, true},
+        {0x20 | 0x1, qeldevice::STextDraw::HCenter, qeldevice::STextDraw::Top, false},
     };
     for (const auto& c : cases) {
         device.texts.clear();
@@ -90,6 +92,7 @@ TEST(DeviceText, RenderSystemPassesFormatSizeAndTheTwoDWorldTransform)
         EXPECT_EQ(t.hAlign, c.h) << c.format;
         EXPECT_EQ(t.vAlign, c.v) << c.format;
         EXPECT_EQ(t.wordWrap, c.wrap) << c.format;
+        EXPECT_EQ(t.shrinkToFit, (c.format & 0x20) != 0) << c.format;
         EXPECT_EQ(device.strings[0], L"Hello");
         EXPECT_EQ(t.pixelHeight, 40);
         EXPECT_TRUE(t.bold);
@@ -173,4 +176,50 @@ TEST(DeviceText, FreeTypeLayoutAlignsWrapsAndTransforms)
     EXPECT_NEAR(b.right - b.left, width * 2, 1.0f);
     EXPECT_NEAR(b.top, left.top * 2 + 10, 0.5f);
     EXPECT_FALSE(engine.Pages().empty());
+}
+
+TEST(DeviceText, ShrinkToFitKeepsALongNameInsideItsBox)
+{
+    // The main menu's greeting: 30 wide letters in a 300 x 34 box.
+    sdldevice::CTextEngine engine;
+    const std::wstring name(30, L'W');
+    qeldevice::STextDraw t;
+    t.text = name.c_str();
+    t.length = name.size();
+    t.pixelHeight = 26;
+    t.bold = true;
+    t.rect = qelmath::Rect2<float>(362, 69, 662, 103);
+    t.hAlign = qeldevice::STextDraw::HCenter;
+    t.vAlign = qeldevice::STextDraw::VCenter;
+    sdldevice::CTextEngine::SQuads q;
+    ASSERT_TRUE(engine.Layout(t, q)) << "no default face (fonts-dejavu-core)";
+    EXPECT_GT(Bounds(q).right - Bounds(q).left, 300.0f); // as it was: past the box
+
+    struct { bool wrap; const wchar_t* text; } cases[] = {
+        {false, name.c_str()}, {true, name.c_str()}, {true, L"Wilhelmina Wolfgang Wuthering Winterbottom"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "wrap " << c.wrap);
+        t.text = c.text;
+        t.length = std::wcslen(c.text);
+        t.wordWrap = c.wrap;
+        t.shrinkToFit = true;
+        ASSERT_TRUE(engine.Layout(t, q));
+        const SBox b = Bounds(q);
+        EXPECT_GE(b.left, 362.0f);
+        EXPECT_LE(b.right, 662.0f);
+        EXPECT_GE(b.top, 69.0f);
+        EXPECT_LE(b.bottom, 103.0f);
+        EXPECT_GT(b.right - b.left, 200.0f); // smaller, not vanished
+        EXPECT_NEAR((b.left + b.right) * 0.5f, 512.0f, 3.0f);
+    }
+    // A text that fits is drawn at its own size.
+    const std::wstring shortName = L"Mina";
+    t.text = shortName.c_str();
+    t.length = shortName.size();
+    t.shrinkToFit = false;
+    ASSERT_TRUE(engine.Layout(t, q));
+    const SBox plain = Bounds(q);
+    t.shrinkToFit = true;
+    ASSERT_TRUE(engine.Layout(t, q));
+    EXPECT_FLOAT_EQ(Bounds(q).right - Bounds(q).left, plain.right - plain.left);
 }

@@ -143,6 +143,39 @@ TEST_F(CursorTest, WithoutACameraTheInterfaceIsCentredInAWideWindow)
     ExpectNear(cursor.GetPosition3D(), {512, 0, -384});
 }
 
+TEST_F(CursorTest, ThroughTheCameraAClickLandsWhereTheFieldIsDrawnBesideBarsOrWide)
+{
+    // A 1280 x 720 window (a full-screen desktop of that shape): the 4:3
+    // field between bars 160 pixels wide, or in wide mode across the window.
+    int full = 1;
+    ASSERT_GE(core.GetWindow()->Init(L"Qel Class name", L"Cursor", 101, 1280, 720, full, nullptr), 0);
+    qelcore::SDevInitParams params;
+    params.Width = 1024;
+    params.Height = 768;
+    ASSERT_GE(core.GetRender()->Init(nullptr, params), 0);
+    // The interface scale is the drawn interface's: 720 pixels for 768 units.
+    qelgame::CalculateInterfaceKoef(&core);
+    EXPECT_FLOAT_EQ(core.GetInterfaceKoef(), 720.0f / 768.0f);
+    struct {
+        int wide, x, y;
+        V3 field;
+    } cases[] = {
+        {0, 160, 0, {-512, 0, 384}},  {0, 640, 360, {0, 0, 0}},   {0, 1120, 720, {512, 0, -384}},
+        {1, 0, 0, {-512 * 4.0f / 3, 0, 384}}, {1, 640, 360, {0, 0, 0}}, {1, 1280, 720, {512 * 4.0f / 3, 0, -384}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "wide " << c.wide << " mouse " << c.x << "," << c.y);
+        params.Wide = c.wide;
+        core.GetRender()->ReWide(params);
+        qelgame::CCamera camera;
+        SetupGameCamera(camera, core.GetRender()->GetWideKoefX());
+        MoveMouse(c.x, c.y);
+        cursor.SetCamera(&camera);
+        ExpectNear(cursor.GetPosition3D(1), c.field);
+        ExpectNear(camera.OrthoScreenToWorld(1024, 768, cursor.GetPosition(1), 1), c.field);
+    }
+}
+
 TEST_F(CursorTest, CursorListLoadsShapesAndRejectsMissingOrBrokenFiles)
 {
     CTempDir dir;

@@ -413,6 +413,49 @@ TEST_F(GuiFixture, GuiEditTakesTypedCharactersUpToItsMaximalLength)
     EXPECT_STREQ(edit->GetText(), L"longe");
 }
 
+TEST_F(GuiFixture, GuiEditShowsABlinkingCaretAfterItsTextWhileFocused)
+{
+    auto form = LoadForm(R"(<Form Name="F">
+  <Edit Name="E" X="412" Y="334" Width="200" Height="40" MaxLength="30"/>
+</Form>)");
+    auto* edit = dynamic_cast<CGUIEdit*>(form->GetChild(L"E"));
+    ASSERT_NE(edit, nullptr);
+    // One line from the left, drawn smaller rather than past the field.
+    EXPECT_EQ(edit->GetTextFormat() & (eTextCenter | eTextWordBreak | eTextShrinkToFit), DWORD(eTextShrinkToFit));
+    qelcore::CRenderSystem* rs = core->GetRender();
+    auto drawn = [&] {
+        rs->Begin();
+        form->Render();
+        for (const qelcore::SDrawRecord& r : rs->FrameJournal())
+            if (r.kind == qelcore::SDrawRecord::Text) return r.text;
+        return std::wstring();
+    };
+    auto wait = [&](float seconds) {
+        MoveAndButton(300, 300, false);
+        form->Update(seconds, cursor.get());
+    };
+    edit->SetText(L"Mina");
+    EXPECT_EQ(drawn(), L"Mina"); // no focus: no caret
+    edit->SetFocus(true);
+    EXPECT_EQ(drawn(), L"Mina|");
+    wait(0.3f);
+    EXPECT_EQ(drawn(), L"Mina|");
+    wait(0.3f);
+    EXPECT_EQ(drawn(), L"Mina"); // off for the second half second
+    core->GetInput()->InjectChar(L'x');
+    wait(0.016f);
+    EXPECT_EQ(drawn(), L"Minax|"); // typing brings it back at once
+    EXPECT_STREQ(edit->GetText(), L"Minax"); // the caret is drawn, never part of the text
+    wait(0.5f);
+    wait(0.5f);
+    EXPECT_EQ(drawn(), L"Minax|");
+    edit->SetText(L"");
+    EXPECT_EQ(drawn(), L"|"); // an empty field shows where typing starts
+    Click(*form, 300, 0); // a press elsewhere takes the focus
+    EXPECT_FALSE(edit->GetFocus());
+    EXPECT_EQ(drawn(), L"");
+}
+
 TEST_F(GuiFixture, GuiCheckBoxClickToggles)
 {
     auto form = LoadForm(R"(<Form Name="F">

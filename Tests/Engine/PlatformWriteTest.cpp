@@ -2,9 +2,11 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 TEST(PlatformWrite, ReplacesWholeFilesAndSkipsWritesThatChangeNothing)
 {
@@ -52,4 +54,35 @@ TEST(PlatformPath, JoinsAsTheStandardLibraryDoesWithWindowsSeparatorsTurned)
         const std::filesystem::path joined = a.empty() ? std::filesystem::path(b) : std::filesystem::path(a) / b;
         EXPECT_EQ(platform::JoinPath(c.a, c.b), joined.wstring()) << joined.string();
     }
+}
+
+TEST(PlatformFolders, WritableIsTriedAndTheRuntimeFolderIsTheUsersAlone)
+{
+    CTempDir dir;
+    dir.Write("file", "");
+    EXPECT_TRUE(platform::FolderWritable(dir.WPath()));
+    EXPECT_FALSE(platform::FolderWritable((dir.Path() / "file" / "data").wstring())); // below a file
+    EXPECT_FALSE(platform::FolderWritable((dir.Path() / "missing").wstring()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1); // the probe is gone
+
+    namespace fs = std::filesystem;
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = before ? before : "";
+    fs::create_directory(dir.Path() / "run");
+    fs::permissions(dir.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", (dir.Path() / "run").c_str(), 1);
+    const fs::path mine = dir.Path() / "run" / ("dusk-" + std::to_string(::geteuid()));
+    EXPECT_EQ(fs::path(platform::PrivateRuntimeFolder(L"dusk")), mine);
+    EXPECT_EQ(fs::status(mine).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::path(platform::PrivateRuntimeFolder(L"dusk")), mine); // found again
+
+    // What others may write in, or a link planted in its place, is refused.
+    fs::permissions(mine, fs::perms::all, fs::perm_options::replace);
+    EXPECT_EQ(platform::PrivateRuntimeFolder(L"dusk"), L"");
+    fs::remove(mine);
+    fs::create_directory_symlink(dir.Path(), mine);
+    EXPECT_EQ(platform::PrivateRuntimeFolder(L"dusk"), L"");
+
+    if (before) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
 }

@@ -350,17 +350,30 @@ TEST_F(RenderSystemTest, InterfaceViewportKeepsFourByThree)
         EXPECT_FLOAT_EQ(r.right, c.r) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(r.bottom, c.b) << c.w << "x" << c.h;
     }
-    qelcore::SDevInitParams wide;
-    wide.Width = 1920;
-    wide.Height = 1080;
-    wide.Wide = 1;
-    ASSERT_GE(mRender.Init(nullptr, wide), 0);
-    EXPECT_TRUE(mRender.IsWideMode());
-    EXPECT_FLOAT_EQ(mRender.GetWideKoefX(), 1920.0f * 3 / (1080.0f * 4));
-    wide.Width = 1024;
-    wide.Height = 768;
-    ASSERT_GE(mRender.Init(nullptr, wide), 0);
-    EXPECT_FALSE(mRender.IsWideMode()); // nothing to fill beside a 4:3 picture
+    // Wide mode follows the picture's shape: the window's, which in full
+    // screen is the desktop's whatever mode the settings name.
+    struct { int mode_w, mode_h, window_w, window_h; bool wide; float koef; } shapes[] = {
+        {1920, 1080, 1920, 1080, true, 1920.0f * 3 / (1080.0f * 4)},
+        {1024, 768, 1024, 768, false, 1.0f}, // nothing to fill beside a 4:3 picture
+        {1024, 768, 1920, 1080, true, 1920.0f * 3 / (1080.0f * 4)},
+        {1280, 720, 1280, 1024, false, 1.0f},
+    };
+    for (const auto& c : shapes) {
+        SCOPED_TRACE(::testing::Message() << c.mode_w << "x" << c.mode_h << " in " << c.window_w << "x" << c.window_h);
+        CModesWindow window({}, c.window_w, c.window_h);
+        qelcore::CRenderSystem rs;
+        rs.AttachDevices(&mDevice, &window);
+        qelcore::SDevInitParams wide;
+        wide.Width = c.mode_w;
+        wide.Height = c.mode_h;
+        wide.Wide = 1;
+        ASSERT_GE(rs.Init(nullptr, wide), 0);
+        EXPECT_EQ(rs.IsWideMode(), c.wide);
+        EXPECT_FLOAT_EQ(rs.GetWideKoefX(), c.koef);
+        const qelmath::Rect2<float> field = rs.FieldViewport(), ui = rs.InterfaceViewport();
+        EXPECT_FLOAT_EQ(field.width, c.wide ? float(c.window_w) : ui.width);
+        EXPECT_FLOAT_EQ(field.height, c.wide ? float(c.window_h) : ui.height);
+    }
 }
 
 } // namespace

@@ -38,6 +38,12 @@ bool DriverIsOffscreen()
     return d && std::strcmp(d, "offscreen") == 0;
 }
 
+bool OffscreenAsked()
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && std::strcmp(asked, "offscreen") == 0;
+}
+
 // Without a display the offscreen driver stands in: modes a desktop would
 // offer, so the game's mode list and settings work the same way.
 std::vector<qeldevice::SDisplayModeInfo> VirtualModes()
@@ -79,51 +85,50 @@ CSdlWindow::~CSdlWindow() { CloseWindow(); }
 bool CSdlWindow::StartVideo() const
 {
     if (mVideo) return true;
-    if (mHeadless) return false;
+    if (mHeadless || mNoDisplay) return false;
     if (g_VideoUp) {
         mVideo = true;
         mOffscreen = g_VideoOffscreen;
         return true;
     }
-    // No display to talk to: go straight to the offscreen driver instead of
-    // letting SDL try (and complain about) the desktop ones.
-    if (!EnvSet("SDL_VIDEODRIVER") && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Drawing offscreen is for tests and unattended runs, which ask for it
+    // (SDL_VIDEODRIVER=offscreen). A player without a display is told so
+    // instead of getting a game that runs where nobody sees it.
+    const bool askedOffscreen = OffscreenAsked();
+    if (!EnvSet("SDL_VIDEODRIVER") && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) {
+        mProblem = "there is no display to open its window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                   "start it from a desktop session";
+        mNoDisplay = true;
+        return false;
+    }
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::string first = SDL_GetError();
-        const char* asked = std::getenv("SDL_VIDEODRIVER");
-        if (!asked || std::strcmp(asked, "offscreen") != 0) {
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-                QEL_LOG_WARNING(L"No display (%ls): drawing offscreen.", qelcore::Utf8ToWide(first).c_str());
-                g_VideoUp = mVideo = true;
-                g_VideoOffscreen = mOffscreen = true;
-                HoldGL();
-                return true;
-            }
+        const std::string why = SDL_GetError();
+        if (askedOffscreen) {
+            mProblem = "SDL's offscreen video cannot start: " + why;
+            QEL_LOG_WARNING(L"%ls; the game runs without a window.", qelcore::Utf8ToWide(mProblem).c_str());
+            mHeadless = true;
+        } else {
+            mProblem = "the display cannot be opened (" + why + ")";
+            mNoDisplay = true;
         }
-        mProblem = "SDL video cannot start: " + first;
-        QEL_LOG_WARNING(L"%ls; the game runs without a window.", qelcore::Utf8ToWide(mProblem).c_str());
-        mHeadless = true;
+        return false;
+    }
+    if (!askedOffscreen && DriverIsOffscreen()) {
+        // SDL falls back on its offscreen driver when no display answers.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        mProblem = std::string("the display cannot be opened (DISPLAY=") + (display ? display : "") +
+                   ", WAYLAND_DISPLAY=" + (wayland ? wayland : "") + ")";
+        mNoDisplay = true;
         return false;
     }
     g_VideoUp = mVideo = true;
     g_VideoOffscreen = mOffscreen = DriverIsOffscreen();
     HoldGL();
     return true;
-}
-
-// Only to change drivers (a display without OpenGL gives way to offscreen).
-void CSdlWindow::StopVideo()
-{
-    if (!mVideo) return;
-    if (g_GLHeld) SDL_GL_UnloadLibrary();
-    g_GLHeld = false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    g_VideoUp = g_VideoOffscreen = false;
-    mVideo = false;
 }
 
 int CSdlWindow::DisplayIndex() const
@@ -146,9 +151,14 @@ bool CSdlWindow::OpenWindow(int width, int height, bool fullScreen)
     // buffer only receives the finished picture.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
+    // Full screen covers the desktop at its own mode: switching the display
+    // to the game's size would leave the picture to the monitor (stretched to
+    // its shape, or cropped), and some desktops only pretend to switch. The
+    // render system fits the interface into whatever size the window has,
+    // with bars (or the wide-screen sides) where the shapes differ.
     const bool full = fullScreen && !mOffscreen;
     Uint32 flags = SDL_WINDOW_OPENGL;
-    if (full) flags |= SDL_WINDOW_FULLSCREEN;
+    if (full) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::string title = qelcore::WideToUtf8(mTitle);
     mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!mWindow) {
@@ -168,9 +178,19 @@ bool CSdlWindow::OpenWindow(int width, int height, bool fullScreen)
     SDL_ShowCursor(mCursorShown ? SDL_ENABLE : SDL_DISABLE);
     SDL_StartTextInput();
     SDL_GetWindowSize(mWindow, &mWidth, &mHeight);
+    if (full) FullScreenSize(mWidth, mHeight);
     mFull = fullScreen;
     mProblem.clear();
     return true;
+}
+
+void CSdlWindow::FullScreenSize(int& width, int& height) const
+{
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(DisplayIndex(), &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        width = bounds.w;
+        height = bounds.h;
+    }
 }
 
 void CSdlWindow::CloseWindow()
@@ -191,27 +211,28 @@ bool CSdlWindow::Create(const std::wstring& title, int width, int height, bool f
     if (width <= 0 || height <= 0) return false;
     CloseWindow();
     mTitle = title;
-    mExists = true;
     mWidth = width;
     mHeight = height;
     mFull = fullScreen;
-    if (!StartVideo()) return true; // no window: the game still runs, drawing nothing
-    if (OpenWindow(width, height, fullScreen)) return true;
-    if (!mOffscreen) {
-        // A display without a usable OpenGL: draw offscreen instead.
-        std::string problem = mProblem;
-        StopVideo();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (StartVideo() && OpenWindow(width, height, fullScreen)) {
-            QEL_LOG_WARNING(L"The display gave %ls: drawing offscreen.", qelcore::Utf8ToWide(problem).c_str());
-            return true;
-        }
+    if (!StartVideo()) {
+        // Offscreen was asked for but is missing: the run goes on drawing
+        // nothing. Without a display there is no game to show.
+        mExists = mHeadless;
+        return mHeadless;
     }
-    QEL_LOG_WARNING(L"Window: %ls; the game runs without a window.", qelcore::Utf8ToWide(mProblem).c_str());
-    mWidth = width;
-    mHeight = height;
-    mFull = fullScreen;
-    return true;
+    mExists = true;
+    if (OpenWindow(width, height, fullScreen)) return true;
+    if (mOffscreen) {
+        QEL_LOG_WARNING(L"Window: %ls; the game runs without a window.", qelcore::Utf8ToWide(mProblem).c_str());
+        mWidth = width;
+        mHeight = height;
+        mFull = fullScreen;
+        return true;
+    }
+    // A display that gives no window or no OpenGL 3.3: drawing offscreen
+    // instead would only hide the game, so the start fails with the reason.
+    mExists = false;
+    return false;
 }
 
 bool CSdlWindow::Recreate(int width, int height, bool fullScreen)
@@ -226,26 +247,23 @@ bool CSdlWindow::Recreate(int width, int height, bool fullScreen)
     }
     if (mOffscreen) {
         SDL_SetWindowSize(mWindow, width, height);
+        SDL_GetWindowSize(mWindow, &mWidth, &mHeight);
     } else if (fullScreen) {
-        SDL_DisplayMode want{};
-        want.w = width;
-        want.h = height;
-        SDL_DisplayMode mode{};
-        if (SDL_GetClosestDisplayMode(DisplayIndex(), &want, &mode)) SDL_SetWindowDisplayMode(mWindow, &mode);
-        SDL_SetWindowSize(mWindow, width, height);
-        if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) != 0) {
-            QEL_LOG_WARNING(L"Full screen %i x %i refused: %ls", width, height,
-                            qelcore::Utf8ToWide(SDL_GetError()).c_str());
+        // The size the window gets back when it leaves full screen.
+        if (!(SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowSize(mWindow, width, height);
+        if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            QEL_LOG_WARNING(L"Full screen refused: %ls", qelcore::Utf8ToWide(SDL_GetError()).c_str());
             return false;
         }
+        // The desktop's size at once, not when the window manager gets to it.
+        mWidth = width;
+        mHeight = height;
+        FullScreenSize(mWidth, mHeight);
     } else {
         SDL_SetWindowFullscreen(mWindow, 0);
         SDL_SetWindowSize(mWindow, width, height);
         SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
-    SDL_GetWindowSize(mWindow, &mWidth, &mHeight);
-    // Some window managers apply the size later; the game's size is what it asked for.
-    if (mWidth != width || mHeight != height) {
+        // Some window managers apply the size later; the game's size is what it asked for.
         mWidth = width;
         mHeight = height;
     }
@@ -411,6 +429,12 @@ void CSdlWindow::ShowSystemCursor(bool show)
 void CSdlWindow::RaiseWindow()
 {
     if (mWindow && !mOffscreen) SDL_RaiseWindow(mWindow);
+}
+
+std::wstring CSdlWindow::Failure() const
+{
+    if (mExists || mProblem.empty()) return {};
+    return qelcore::Utf8ToWide(mProblem);
 }
 
 void CSdlWindow::DrawableSize(int& width, int& height) const

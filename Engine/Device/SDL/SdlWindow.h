@@ -1,8 +1,9 @@
 #pragma once
-// The window device over SDL2. It owns the OpenGL context too, so that the
-// fall-backs live in one place: a real display first, SDL's offscreen driver
-// (Mesa's software OpenGL) when there is none or it gives no context, and no
-// window at all (the null behaviour) when even that fails.
+// The window device over SDL2. It owns the OpenGL context too. It opens a
+// window on the display; SDL's offscreen driver (Mesa's software OpenGL)
+// only when asked for (SDL_VIDEODRIVER=offscreen), and then no window at all
+// (the null behaviour) when even that fails. Without a display, or on one
+// that gives no OpenGL 3.3 context, Create fails and Problem says why.
 #include "device/Devices.h"
 
 #include <SDL.h>
@@ -42,15 +43,17 @@ public:
     bool Offscreen() const { return mOffscreen; }
     // Why there is no context (empty while there is one).
     const std::string& Problem() const { return mProblem; }
+    std::wstring Failure() const override;
     // The frame buffer size in pixels (the window size unless the system scales).
     void DrawableSize(int& width, int& height) const;
 
 private:
     bool StartVideo() const;
-    void StopVideo();
     bool OpenWindow(int width, int height, bool fullScreen);
     void CloseWindow();
     int DisplayIndex() const;
+    // The size of the display the window is on (unchanged when unknown).
+    void FullScreenSize(int& width, int& height) const;
     bool VirtualDisplay() const { return mOffscreen || mHeadless; }
 
     std::wstring mTitle;
@@ -65,7 +68,8 @@ private:
     // modes before it makes the window).
     mutable bool mVideo = false;
     mutable bool mOffscreen = false;
-    mutable bool mHeadless = false;
+    mutable bool mHeadless = false;   // offscreen asked for but missing: no window
+    mutable bool mNoDisplay = false;  // not asked for offscreen, and no display
     mutable std::string mProblem;
 };
 

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -247,6 +248,23 @@ bool CTextEngine::Layout(const qeldevice::STextDraw& t, SQuads& out)
     const float total = static_cast<float>(lines.size()) * size.lineHeight +
                         static_cast<float>(lines.size() > 0 ? lines.size() - 1 : 0) * t.extraLineGap;
     const float height = t.rect.bottom - t.rect.top;
+    if (t.shrinkToFit && px > 1) {
+        // Too wide or too tall: again at the size that would fit (wrapped
+        // lines may then break elsewhere, so it is laid out anew, smaller
+        // each time, until it fits).
+        float widest = 0.0f;
+        for (const SLine& line : lines) widest = std::max(widest, line.width);
+        float k = 1.0f;
+        if (widest > maxWidth && widest > 0.0f) k = std::min(k, std::max(maxWidth, 0.0f) / widest);
+        if (total > height && total > 0.0f) k = std::min(k, std::max(height, 0.0f) / total);
+        if (k < 1.0f) {
+            qeldevice::STextDraw smaller = t;
+            smaller.pixelHeight = std::clamp(static_cast<int>(static_cast<float>(px) * k), 1, px - 1);
+            smaller.extraAdvance = t.extraAdvance * static_cast<float>(smaller.pixelHeight) / static_cast<float>(px);
+            smaller.extraLineGap = t.extraLineGap * static_cast<float>(smaller.pixelHeight) / static_cast<float>(px);
+            return Layout(smaller, out);
+        }
+    }
     float y0 = t.rect.top;
     if (t.vAlign == qeldevice::STextDraw::VCenter) y0 = t.rect.top + (height - total) * 0.5f;
     else if (t.vAlign == qeldevice::STextDraw::Bottom) y0 = t.rect.bottom - total;

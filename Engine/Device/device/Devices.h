@@ -51,6 +51,9 @@ public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual bool IsFullScreen() const = 0;
+    // Why the last Create or Recreate failed, in words for the player; empty
+    // when it did not fail or the device cannot tell.
+    virtual std::wstring Failure() const { return {}; }
 };
 
 // One textured, coloured triangle list in world space, ready to draw.
@@ -86,7 +89,8 @@ struct SDrawBatch {
 // the frame that `transform` maps to window pixels (row vectors: window
 // point = (x, y, 0, 1) * transform; identity = the rectangle is in window
 // pixels already). Lines break at '\n', and with wordWrap also between words
-// where a line would run past the rectangle's width. Nothing is clipped.
+// where a line would run past the rectangle's width. Nothing is clipped; with
+// shrinkToFit the face is made smaller instead of running past the rectangle.
 struct STextDraw {
     enum EHAlign { Left, HCenter, Right };
     enum EVAlign { Top, VCenter, Bottom };
@@ -100,6 +104,9 @@ struct STextDraw {
     EHAlign hAlign = Left;
     EVAlign vAlign = Top;
     bool wordWrap = false;
+    // A text wider or taller than the rectangle is drawn with a face small
+    // enough to fit it (the lines break as they would at that size).
+    bool shrinkToFit = false;
     float extraAdvance = 0.0f;   // pixels added after every character
     float extraLineGap = 0.0f;   // pixels added between lines
     qelmath::Mat4<float> transform = qelmath::Mat4<float>::Identity();

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the operating-system services the game uses: the per-user
-// data folder, the program's own folder, folders and files, the processor
-// the main thread runs on, the desktop display mode.
+// data folder, the program's own folder, folders and files, thread priority,
+// the desktop display mode.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +17,14 @@ std::wstring CurrentFolder();
 bool SetCurrentFolder(const std::wstring& folder);
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateFolders(const std::wstring& folder);
+// True when a file can be made in the folder. Tried, not read from the mode
+// bits, which say nothing of read-only mounts or of what root may do.
+bool FolderWritable(const std::wstring& folder);
+// A folder for this user's locks and pipes, that no one else may write in:
+// "<$XDG_RUNTIME_DIR, else /tmp>/<name>-<user id>", made with mode 0700 when
+// missing. Empty when no such folder can be had safely (what is there is
+// not a folder, belongs to someone else, or others may write in it).
+std::wstring PrivateRuntimeFolder(const std::wstring& name);
 bool FileExists(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
 // Joins with "/" (accepts "\" in the parts).
@@ -42,9 +50,6 @@ bool RemoveFile(const std::wstring& path);
 // the extension (compared without regard to case; "" for every file), sorted.
 std::vector<std::wstring> ListFilesWithExtension(const std::wstring& folder, const std::wstring& extension);
 
-// Binds the calling thread to the first processor it may run on. Threads it
-// starts later inherit the binding. False when the system refuses.
-bool BindThreadToFirstProcessor();
 // Asks for the highest scheduling priority for the calling thread; false
 // when the system does not allow it (the thread then runs as before).
 bool SetCurrentThreadTimeCritical();

@@ -99,7 +99,8 @@ public:
     // is over, kD3DERR_DEVICENOTRESET until ReInit.
     HRESULT TestCooperativeLevel();
     bool IsDeviceLost() const { return mLost || mNeedReset; }
-    // Wide mode: asked for (Wide) and possible (the mode is wider than 4:3).
+    // Wide mode: asked for (Wide) and possible (the picture is wider than
+    // 4:3: the window's, which in full screen is the desktop's size).
     bool IsWideMode() const { return mParams.Wide != 0 && GetTempWideRegim(); }
     bool GetTempWideRegim() const;
     // Interface units across the window / 1024 in wide mode, else 1.
@@ -229,7 +230,8 @@ public:
     // Draws text in a rectangle of window pixels (through the 2-D world
     // transform, see SetTransform2DWorld2D). Format bits: 0x1 centred, 0x2
     // right-aligned (else left), 0x4 centred vertically, 0x8 at the bottom
-    // (else at the top), 0x10 word wrap. The face's size is the font's height
+    // (else at the top), 0x10 word wrap, 0x20 a smaller face when the text
+    // would run past the rectangle (one that fits). The face's size is the font's height
     // x its y scale in interface units, scaled to the window like the
     // interface. An unknown font, or one whose file the device cannot read,
     // draws in the device's default face.
@@ -239,7 +241,7 @@ public:
     int FontPixelHeight(const CFont& font) const;
     // Text format bits of DrawTextW.
     enum ETextFormat : DWORD { eTextCenter = 0x1, eTextRight = 0x2, eTextVCenter = 0x4, eTextBottom = 0x8,
-                               eTextWordBreak = 0x10 };
+                               eTextWordBreak = 0x10, eTextShrinkToFit = 0x20 };
 
     // A width x height quad on the x/z plane centred on the world transform's
     // origin, showing the whole texture (its top row at +z); journaled as a
@@ -264,6 +266,9 @@ public:
     // Interface space to window pixels: the 1024 x 768 area, as large as the
     // window allows at 4:3 and centred (in wide mode the side panels fill the rest).
     qelmath::Rect2<float> InterfaceViewport() const;
+    // Where the field (the camera's view) goes in window pixels: the whole
+    // window in wide mode, else the interface area.
+    qelmath::Rect2<float> FieldViewport() const;
 
     // Engine-internal: device copies of shared texture pixels.
     void RegisterTexture(STextureData* data);
@@ -288,6 +293,8 @@ private:
                                             const std::string& folder);
     void ApplyViewProjection();
     void ApplyViewports();
+    // The picture's size in pixels: the window's when it has one, else the mode's.
+    void OutputSize(float& width, float& height) const;
     std::uint32_t DeviceFont(const std::wstring& fontName);
 
     qeldevice::IRenderDevice* mDevice = nullptr;

@@ -59,7 +59,8 @@
 //   <Text NameText="t_key" Value="literal" fPerenos="1" HOrientation="LEFT|CENTER|RIGHT"
 //         VOrientation="TOP|CENTER|BOTTOM" Color="0xFFFFFFFF"/>   (also inside <Property>)
 //     NameText is looked up in the text manager; Value is a literal text.
-//     fPerenos = word wrap.
+//     fPerenos = word wrap. Fit="1": a text too long (or, wrapped, too tall)
+//     for the control's rectangle is drawn smaller so that it stays inside.
 //
 // Kind-specific attributes (on the control element):
 //   CheckBox  Check="1" starts ticked; Check_LoadName = the tick object of the
@@ -73,7 +74,9 @@
 //             every row click selects the row and runs the command (param = row)
 //   Edit      MaxLength="30" (characters; 0 = no limit), Focus="1"; while it
 //             has the focus (a press on it gives it, a press elsewhere takes it)
-//             it takes the typed characters, character 8 (Backspace) deletes
+//             it takes the typed characters, character 8 (Backspace) deletes,
+//             and a blinking caret follows the text. One line, from the left,
+//             drawn smaller when it would run past the field.
 //   MessageBox (the hint pop-up) TextSection for GetDefaultKeyText;
 //             ModelFile = the model file of CreateModel; Padding, MinWidth,
 //             LineHeight, ButtonHeight, CheckHeight, ButtonWidth (interface
@@ -118,6 +121,7 @@ enum EGUITextFormat : DWORD {
     eTextVCenter = 0x4,
     eTextBottom = 0x8,
     eTextWordBreak = 0x10,
+    eTextShrinkToFit = 0x20, // a smaller face where the text would leave its rectangle
 };
 
 // What a control saw of the mouse in one update.
@@ -449,10 +453,17 @@ class CGUIEdit : public CGUIBaseObject {
 public:
     explicit CGUIEdit(CGameCore* core = nullptr, CGUIBaseObject* parent = nullptr) : CGUIBaseObject(core, parent) {}
     void SetText(const wchar_t* text) override; // cut to the maximal length
-    void SetFocus(bool focus) { mFocus = focus; }
+    void SetFocus(bool focus);
     bool GetFocus() const { return mFocus; }
     void SetMaxLength(int length) { mMaxLength = length < 0 ? 0 : length; }
     int GetMaxLength() const { return mMaxLength; }
+    // The text and, while the field has the focus, the caret after it (on
+    // for half a second, off for half a second, on again at every change).
+    long Render() override;
+    bool CaretShown() const;
+
+    static constexpr float kCaretHalfPeriod = 0.5f;
+    static constexpr wchar_t kCaret = L'|';
 
 protected:
     long LoadKind(TiXmlElement* element, DWORD flags) override;
@@ -460,6 +471,7 @@ protected:
 
     bool mFocus = false;
     int mMaxLength = 0; // 0 = no limit
+    float mCaretClock = 0.0f; // seconds since the caret last came on
 };
 
 class CGUIForm : public CGUIBaseObject {

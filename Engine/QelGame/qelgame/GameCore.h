@@ -39,7 +39,7 @@ public:
     CScriptFunctions* GetScript() const { return mScript.get(); }
     qelcore::CCore* GetCore() const { return mCore.get(); }
 
-    // Interface scale: window height / 768 (GetKH), set by CalculateInterfaceKoef.
+    // Interface scale: the interface area's height / 768 (GetKH), set by CalculateInterfaceKoef.
     float GetInterfaceKoef() const { return mKoef; }
     void SetInterfaceKoef(float k) { mKoef = k; }
 
