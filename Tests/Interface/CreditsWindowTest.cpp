@@ -126,9 +126,10 @@ protected:
     CTextRecorder recorder; // outlives the core, which draws into it
 };
 
-// At 1280 x 1024 the interface factor is 4/3 while faces grow by 1.25 (the
-// 4:3 interface area is as wide as the window allows): a line is the face
-// as drawn, in window pixels, and the spacing follows the interface factor.
+// At 1280 x 1024 the 4:3 interface area is as wide as the window allows
+// (1280 x 960), so the interface factor and the faces both grow by 1.25: a
+// line is the face as drawn, in window pixels, and the spacing follows the
+// interface factor.
 TEST_F(WindowsCreditsDrawn, LinesAreTheDrawnFacePlusTheSpacingAndDrawnFromTheLeft)
 {
     qelcore::CRenderSystem* rs = core->GetRender();
@@ -139,7 +140,7 @@ TEST_F(WindowsCreditsDrawn, LinesAreTheDrawnFacePlusTheSpacingAndDrawnFromTheLef
                             "<FontText Name=\"Font_interface\" Height=\"16\" ScaleY=\"1.5\"/>"
                             "<Page><Title NameText=\"t_thanks\"/><EmptyLine/><Text NameText=\"t_back\"/></Page></Pages>");
     const float kh = qelgame::GetKH();
-    ASSERT_FLOAT_EQ(kh, 1024.0f / 768.0f);
+    ASSERT_FLOAT_EQ(kh, 1.25f);
     EXPECT_FLOAT_EQ(credits->GetTitleFont().GetMaxHChar(), 30.0f);
     EXPECT_FLOAT_EQ(credits->GetTextFont().GetMaxHChar(), 30.0f);
 
