@@ -88,10 +88,12 @@ TEST_P(LevelScenesData, LoadsWholeWithItsLayersPlacesAndPanel)
     if (c.split >= 0) {
         EXPECT_LE(back->GetObjectCount() - c.split, 8) << "the front covers the field only a little";
     }
+    int models = 0;
     for (int i = 0; i < back->GetObjectCount(); ++i) {
         SBackObject* entry = back->GetBackObject(i);
         ASSERT_NE(entry, nullptr);
         EXPECT_NE(entry->object, nullptr) << qelcore::WideToUtf8(entry->nameModel);
+        if (dynamic_cast<qelgame::CStaticObject3D*>(entry->object.get())) ++models;
     }
 
     // The building places: place numbers by place index as the level gives them.
@@ -126,7 +128,7 @@ TEST_P(LevelScenesData, LoadsWholeWithItsLayersPlacesAndPanel)
     int textured = 0;
     for (const qelcore::SDrawRecord& r : rs->LastFrameJournal())
         if (!r.texture.empty()) ++textured;
-    EXPECT_GE(textured, back->GetObjectCount() - (volcano ? 2 : 0)); // the volcano's two effects are untextured quads
+    EXPECT_GE(textured, models); // every drawn model is a picture
     EXPECT_EQ(Errors(), "");
 
     if (volcano) {
