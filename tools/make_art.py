@@ -28,10 +28,18 @@ art.json:
 - A texture is drawn with rsvg-convert at width x height pixels into
   GameData/Data/Textures/<name>.png (the textures' search folder), or into
   "out" when given.
+- A texture may give "vars" {"NAME": "text"}: every "{{NAME}}" in the SVG is
+  replaced by its text before drawing, so one drawing serves several
+  textures (the same foundation in the colours of each scene).
 - A quad is [x0, z0, x1, z1] at height y; "texture" maps the whole texture on
-  it, or the part "uv" [u0, v0, u1, v1] (0..1, v down the image); "color" and
+  it, or the part "uv" [u0, v0, u1, v1] (0..1, v down the image), or the part
+  "px" [x0, y0, x1, y1] in pixels of that texture (for sheets of several
+  drawings); "mirror": true flips the picture left to right. "color" and
   "alpha" make an untextured quad. "rotate" turns the quad about its centre
   (degrees, counter-clockwise on screen).
+- Instead of "rect", "place": N with "size" [w, h] (and "offset" [dx, dz])
+  centres the quad on building place N of tools/art/places.json, so every
+  scene's grounds follow the one table of places.
 - A model's material file is written beside it ("<stem>.mtl"); a model with
   "pick": true (a pick model, ".qelt") gets none.
 
@@ -75,21 +83,69 @@ def texture_out(tex):
 
 def texture_source_hash(setdir, tex):
     svg = (setdir / tex["svg"]).read_bytes()
-    params = json.dumps({"w": tex["width"], "h": tex["height"]}, sort_keys=True).encode()
-    return sha(svg + b"\0" + params)
+    params = {"w": tex["width"], "h": tex["height"]}
+    if tex.get("vars"):
+        params["vars"] = tex["vars"]
+    return sha(svg + b"\0" + json.dumps(params, sort_keys=True).encode())
+
+
+def svg_text(setdir, tex):
+    text = (setdir / tex["svg"]).read_text()
+    for key, value in tex.get("vars", {}).items():
+        text = text.replace("{{" + key + "}}", str(value))
+    return text
 
 
 def draw_texture(setdir, tex, out):
     out.parent.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         png = Path(tmp) / "t.png"
+        src = setdir / tex["svg"]
+        if tex.get("vars"):
+            src = Path(tmp) / "t.svg"
+            src.write_text(svg_text(setdir, tex))
         subprocess.run(["rsvg-convert", "-w", str(tex["width"]), "-h", str(tex["height"]),
-                        "-o", str(png), str(setdir / tex["svg"])], check=True)
+                        "-o", str(png), str(src)], check=True)
         out.write_bytes(png.read_bytes())
 
 
+_places = None
+
+
+def place_table():
+    global _places
+    if _places is None:
+        path = ART / "places.json"
+        _places = json.loads(path.read_text())["places"] if path.is_file() else {}
+    return _places
+
+
+def quad_rect(q):
+    if "place" not in q:
+        return q["rect"]
+    place = place_table().get(str(q["place"]))
+    if place is None:
+        raise SystemExit(f"no building place {q['place']} in tools/art/places.json")
+    w, h = q["size"]
+    dx, dz = q.get("offset", [0, 0])
+    cx, cz = place["x"] + dx, place["z"] + dz
+    return [cx - w / 2, cz - h / 2, cx + w / 2, cz + h / 2]
+
+
+def quad_uv(q, texture_sizes):
+    if "px" in q:
+        w, h = texture_sizes[q["texture"]]
+        x0, y0, x1, y1 = q["px"]
+        uv = [x0 / w, y0 / h, x1 / w, y1 / h]
+    else:
+        uv = list(q.get("uv", [0, 0, 1, 1]))
+    if q.get("mirror"):
+        uv[0], uv[2] = uv[2], uv[0]
+    return uv
+
+
 def quad_corners(q):
-    x0, z0, x1, z1 = q["rect"]
+    x0, z0, x1, z1 = quad_rect(q)
     corners = [(x0, z0), (x1, z0), (x1, z1), (x0, z1)]
     angle = math.radians(q.get("rotate", 0))
     if angle:
@@ -106,7 +162,7 @@ def material_key(q):
     return ("col", round(r, 4), round(g, 4), round(b, 4), q.get("alpha", 1.0))
 
 
-def build_model(model, texture_files):
+def build_model(model, texture_files, texture_sizes=None):
     """The OBJ text and its material text."""
     out = ROOT / model["out"]
     mtl_name = out.stem + ".mtl"
@@ -133,8 +189,10 @@ def build_model(model, texture_files):
             y = q.get("y", 0)
             for x, z in quad_corners(q):
                 lines.append(f"v {fmt(x)} {fmt(y)} {fmt(z)}")
-            u0, v0, u1, v1 = q.get("uv", [0, 0, 1, 1])
             if "texture" in q:
+                if q["texture"] not in texture_files:
+                    raise SystemExit(f"{model['out']}: unknown texture {q['texture']}")
+                u0, v0, u1, v1 = quad_uv(q, texture_sizes or {})
                 # OBJ texture rows count from the bottom of the image.
                 for u, v in ((u0, v1), (u1, v1), (u1, v0), (u0, v0)):
                     lines.append(f"vt {fmt(u)} {fmt(1 - v)}")
@@ -170,6 +228,15 @@ def all_texture_files():
     return names
 
 
+def all_texture_sizes():
+    """Texture name -> (width, height) in pixels."""
+    sizes = {}
+    for setdir in sorted(p for p in ART.iterdir() if (p / "art.json").is_file()):
+        for tex in json.loads((setdir / "art.json").read_text()).get("textures", []):
+            sizes[tex["name"]] = (tex["width"], tex["height"])
+    return sizes
+
+
 def run_set(setdir, check):
     spec = json.loads((setdir / "art.json").read_text())
     built_path = setdir / "built.json"
@@ -190,8 +257,9 @@ def run_set(setdir, check):
             print(f"drew {rel}")
         new_built[rel] = {"source": src, "picture": sha(out.read_bytes())}
     names = all_texture_files()
+    sizes = all_texture_sizes()
     for model in spec.get("models", []):
-        obj_path, obj_text, mtl_path, mtl_text = build_model(model, names)
+        obj_path, obj_text, mtl_path, mtl_text = build_model(model, names, sizes)
         files = [(obj_path, obj_text)] if model.get("pick") else [(obj_path, obj_text), (mtl_path, mtl_text)]
         for path, text in files:
             rel = str(path.relative_to(ROOT))
