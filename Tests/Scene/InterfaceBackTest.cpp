@@ -565,6 +565,9 @@ TEST_F(SceneBackFixture, EveryShippedSceneFileLoads)
 {
     const std::filesystem::path backs = std::filesystem::path(DUSK_SOURCE_DIR) / "GameData" / "Data" / "Backs";
     qelfile::CFileSystem data(std::wstring(L"" DUSK_SOURCE_DIR) + L"/GameData");
+    // The search folders of the shipped configuration that scenes draw from.
+    data.InsertPath(L"Data\\Models", qelfile::eFileModel);
+    data.InsertPath(L"Data\\Textures", qelfile::eFileTexture);
     qelfile::SetFileSystem(&data);
     int scenes = 0;
     for (const auto& entry : std::filesystem::directory_iterator(backs)) {
@@ -576,7 +579,8 @@ TEST_F(SceneBackFixture, EveryShippedSceneFileLoads)
         ++scenes;
     }
     EXPECT_GE(scenes, 2);
-    EXPECT_FALSE(qelcore::JournalContains(L"", qelcore::ELogLevel::Error));
+    for (const qelcore::SLogEntry& e : qelcore::DebugJournal())
+        EXPECT_NE(e.level, qelcore::ELogLevel::Error) << qelcore::WideToUtf8(e.message);
     qelfile::SetFileSystem(mFs.get());
 }
 
