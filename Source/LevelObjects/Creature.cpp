@@ -18,3 +18,59 @@ const wchar_t* CreatureNameByKind(int kind)
     if (kind < 0 || kind > 6 || kind == 3) return kCreatureWords[eCrNoCreature];
     return kCreatureWords[kind];
 }
+
+#include "Utils.h"
+
+std::map<int, int> g_CreaturePrices;
+
+int GetCreaturePrice(int kind)
+{
+    auto it = g_CreaturePrices.find(kind);
+    if (it == g_CreaturePrices.end()) {
+        LOG_WARNING(L"no price for creature!");
+        return 0;
+    }
+    return it->second;
+}
+
+bool CCreature::SetHarasser(void* harasser)
+{
+    if (mHarasser || mRemoved) return false;
+    mHarasser = harasser;
+    return true;
+}
+
+bool CCreature::SetEater(void* eater)
+{
+    if (mEater || mRemoved) return false;
+    mEater = eater;
+    return true;
+}
+
+bool CCreature::KnockDown(const qelmath::Vec3<float>& push)
+{
+    if (mRemoved) return false;
+    mLastPush = push;
+    return true;
+}
+
+bool CCrGeneric::Init(int, int kind, int productKind)
+{
+    mKind = kind;
+    mProductKind = productKind;
+    return true;
+}
+
+bool CCrProtector::Init(int, int level)
+{
+    mKind = eCrProtector;
+    mLevelOfKind = level;
+    return true;
+}
+
+bool CCrHelper::Init(int, int level)
+{
+    mKind = eCrHelper;
+    mLevelOfKind = level;
+    return true;
+}

@@ -11,3 +11,14 @@ void CWare::ReleaseStatic()
     delete g_WareForm;
     g_WareForm = nullptr;
 }
+
+#include "Levels/BaseLevel.h"
+
+bool CWare::Add(int kind, int count)
+{
+    if (!CanFit(kind, 1)) return false;
+    mStock[kind] += count;
+    mLoad += count * GetWeight(kind);
+    if (mLevel) mLevel->NotifyBuildings(kind, mStock[kind]);
+    return true;
+}

@@ -5,3 +5,12 @@ bool CWareMenu::LoadStatic() { return true; }
 void CWareMenu::ReInitStatic() {}
 
 void CWareMenu::ReleaseStatic() {}
+
+#include "Utils.h"
+
+void CWareMenu::LoadFromLevel(TiXmlElement* element)
+{
+    mHasWareElement = element != nullptr;
+    mTransportUpLevel = 0;
+    if (element) qelxml::ReadInt(element, "transporUpLevel", mTransportUpLevel);
+}
