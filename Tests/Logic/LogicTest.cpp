@@ -54,12 +54,13 @@ TEST_F(LogicStates, LoadReadsTheLevelListIntoRecordsAndCells)
     CLogic& logic = Logic();
     EXPECT_EQ(logic.mState, eStateMainMenu);
     EXPECT_EQ(logic.mNextState, eStateMainMenu);
-    ASSERT_EQ(logic.mLevelInfos.size(), 3u);
+    ASSERT_EQ(logic.mLevelInfos.size(), 75u);
     ASSERT_NE(logic.FindLevelInfo(L"Level2.xml"), nullptr);
     EXPECT_EQ(logic.FindLevelInfo(L"Level2.xml")->mIndex, 1);
     EXPECT_EQ(logic.FindLevelInfo(L"level2.xml"), nullptr); // records are found by their exact name
-    EXPECT_EQ(States(*logic.mMap, 4), "2110");
-    EXPECT_EQ(logic.mMap->GetCell(1)->goldTime, 300);
+    EXPECT_EQ(States(*logic.mMap, 4), "2111");
+    EXPECT_EQ(logic.mMap->GetCell(1)->goldTime, 185);
+    EXPECT_TRUE(logic.mMap->IsCellUsed(74));
     EXPECT_NE(g_Dimmer, nullptr);
     EXPECT_NE(g_DialogManager, nullptr);
     EXPECT_TRUE(g_DialogManager->HasDialog(L"tips2_gp"));
@@ -357,7 +358,7 @@ TEST_F(LogicMends, ShuttingDownInsideALevelDeletesTheLevelBeforeItsRecord)
     CLogic& logic = Logic();
     logic.StartGame(0.0f);
     Frame();
-    logic.mMap->SelectCell(0);
+    logic.mMap->SelectCell(3); // the first level with zombie waves
     logic.RequestLevel();
     Frame();
     ASSERT_NE(logic.mLevel, nullptr);
@@ -366,7 +367,7 @@ TEST_F(LogicMends, ShuttingDownInsideALevelDeletesTheLevelBeforeItsRecord)
     // build catches a record deleted first.
     logic.Release();
     EXPECT_EQ(logic.mLevel, nullptr);
-    EXPECT_EQ(logic.FindLevelInfo(L"Level1.xml"), nullptr);
+    EXPECT_EQ(logic.FindLevelInfo(L"Level4.xml"), nullptr);
 }
 
 TEST_F(LogicMends, ALevelThatCannotBeMadeLeadsBackToTheMap)
