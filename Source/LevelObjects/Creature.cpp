@@ -1,5 +1,7 @@
 #include "LevelObjects/Creature.h"
 
+#include "Utils.h"
+
 bool InitCreatures(CMemControlKt*, int) { return true; }
 
 namespace {
@@ -18,8 +20,6 @@ const wchar_t* CreatureNameByKind(int kind)
     if (kind < 0 || kind > 6 || kind == 3) return kCreatureWords[eCrNoCreature];
     return kCreatureWords[kind];
 }
-
-#include "Utils.h"
 
 std::map<int, int> g_CreaturePrices;
 

@@ -1,5 +1,6 @@
 #include "LevelObjects/Ware.h"
 
+#include "Levels/BaseLevel.h"
 #include "qelgame/GUI.h"
 
 qelgame::CGUIForm* g_WareForm = nullptr;
@@ -11,8 +12,6 @@ void CWare::ReleaseStatic()
     delete g_WareForm;
     g_WareForm = nullptr;
 }
-
-#include "Levels/BaseLevel.h"
 
 bool CWare::Add(int kind, int count)
 {

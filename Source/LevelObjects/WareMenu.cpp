@@ -1,12 +1,12 @@
 #include "LevelObjects/WareMenu.h"
 
+#include "Utils.h"
+
 bool CWareMenu::LoadStatic() { return true; }
 
 void CWareMenu::ReInitStatic() {}
 
 void CWareMenu::ReleaseStatic() {}
-
-#include "Utils.h"
 
 void CWareMenu::LoadFromLevel(TiXmlElement* element)
 {

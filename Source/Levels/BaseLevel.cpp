@@ -64,9 +64,6 @@ CBaseLevel::~CBaseLevel()
     delete mLevelDoc;
     mLevelDoc = nullptr;
     Release();
-    // The leave question outlives Release; the frame deletes it after its answer.
-    delete mYesNo;
-    mYesNo = nullptr;
 }
 
 bool CBaseLevel::Init(int loadParam)
@@ -230,6 +227,10 @@ void CBaseLevel::Release()
     mKeysWindow = nullptr;
     delete mGunsWindow;
     mGunsWindow = nullptr;
+    // A leave question still open goes with the level; after its answer the
+    // frame has deleted it and cleared the pointer already.
+    delete mYesNo;
+    mYesNo = nullptr;
     // The entries become null; the lists keep their length.
     mFieldObjects.clear();
     DeleteAll(mCreatures);
