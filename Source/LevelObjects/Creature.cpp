@@ -33,17 +33,19 @@ int GetCreaturePrice(int kind)
     return it->second;
 }
 
-bool CCreature::SetHarasser(void* harasser)
+bool CCreature::SetHarasser(IZombieHarasser* harasser)
 {
-    if (mHarasser || mRemoved) return false;
+    if (mState != 3) return false;
     mHarasser = harasser;
+    mState = 2;
     return true;
 }
 
-bool CCreature::SetEater(void* eater)
+bool CCrGeneric::SetEater(IZombieEater* eater)
 {
-    if (mEater || mRemoved) return false;
+    if (mState != 3) return false;
     mEater = eater;
+    mState = 1;
     return true;
 }
 

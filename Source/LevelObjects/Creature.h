@@ -11,6 +11,9 @@
 
 class CMemControlKt;
 class CBaseLevel;
+// What a zombie is to a creature it eats or harasses (declared with the zombies).
+struct IZombieEater;
+struct IZombieHarasser;
 
 enum ECreatureKind {
     eCrTykva = 0,
@@ -58,8 +61,10 @@ public:
     // 3 idle, 4 waiting without anything to do (stand-in: set by the owner).
     virtual int GetState() const { return mState; }
     virtual bool IsIdle() const { return mState == 3; }
-    virtual bool SetHarasser(void* harasser);
-    virtual bool SetEater(void* eater);
+    // Only an idle creature (state 3) is harassed: state 2.
+    virtual bool SetHarasser(IZombieHarasser* harasser);
+    // Refused; growing creatures accept.
+    virtual bool SetEater(IZombieEater*) { return false; }
     virtual bool KnockDown(const qelmath::Vec3<float>& push);
     virtual bool ReInit() { return true; }
 
@@ -68,8 +73,8 @@ public:
     bool mRemoved = false;
     bool mInTransport = false;
     CBaseLevel* mLevel = nullptr;
-    void* mHarasser = nullptr;
-    void* mEater = nullptr;
+    IZombieHarasser* mHarasser = nullptr;
+    IZombieEater* mEater = nullptr;
     qelmath::Vec3<float> mPosition{};
     qelmath::Vec3<float> mLastPush{};
 };
@@ -78,6 +83,8 @@ public:
 class CCrGeneric : public CCreature {
 public:
     virtual bool Init(int loadParam, int kind, int productKind);
+    // Only when idle (state 3): caught (state 1).
+    bool SetEater(IZombieEater* eater) override;
     virtual bool IsFree() const { return !mInTransport && !mRemoved; }
     virtual void DropProduct() { ++mDropped; }
     int mProductKind = 0;

@@ -46,6 +46,8 @@ class CCollectionsFieldMenu;
 class CCollectionsStarsMenu;
 class CFieldKeysMenu;
 class CGunsFieldMenu;
+struct IZombieEater;
+struct IZombieHarasser;
 namespace qelgame { class CMouseCursor; class CStaticObject3D; class CBaseGeometryObject; }
 
 // The looping ambience sound of the current level's location, and whether it rains there.
@@ -125,8 +127,8 @@ public:
     virtual CProduct* FindNearestTree(float x, float y, float z, int ignored);
     virtual CProduct* FindNearestProduct(float x, float y, float z, int ignored);
     virtual CSkyLight* FindSkyLightTarget();
-    virtual CCreature* FindHarassTarget(float x, float y, float z, float radius, void* harasser);
-    virtual CCreature* FindEatTarget(float x, float y, float z, float radius, void* eater);
+    virtual CCreature* FindHarassTarget(float x, float y, float z, float radius, IZombieHarasser* harasser);
+    virtual CCreature* FindEatTarget(float x, float y, float z, float radius, IZombieEater* eater);
     virtual CCreature* KnockDownCreatureNear(float x, float y, float z, float radius);
     virtual Vec3 GetNearestCreaturePos(float x, float y, float z);
     // Null at 20 zombies or for a kind outside 0..3.

@@ -284,14 +284,14 @@ CBaseLevel::Vec3 CBaseLevel::GetNearestCreaturePos(float x, float, float z)
     return result;
 }
 
-CCreature* CBaseLevel::FindHarassTarget(float x, float, float z, float radius, void* harasser)
+CCreature* CBaseLevel::FindHarassTarget(float x, float, float z, float radius, IZombieHarasser* harasser)
 {
     for (CCreature* c : mCreatures)
         if (Dist2(PositionOf(c), x, z) < radius * radius && c->SetHarasser(harasser)) return c;
     return nullptr;
 }
 
-CCreature* CBaseLevel::FindEatTarget(float x, float, float z, float radius, void* eater)
+CCreature* CBaseLevel::FindEatTarget(float x, float, float z, float radius, IZombieEater* eater)
 {
     for (CCreature* c : mCreatures)
         if (Dist2(PositionOf(c), x, z) < radius * radius && c->SetEater(eater)) return c;

@@ -243,6 +243,79 @@ TEST_F(LevelFrame, NearestSearchesKeepTheFirstOfEquallyNearObjects)
     EXPECT_EQ(std::count(level.mSkyLights.begin(), level.mSkyLights.end(), light), 0);
 }
 
+TEST_F(LevelFrame, CreatureSearchesAskInListOrder)
+{
+    CBaseLevel& level = Running();
+    for (float x : {100.0f, 10.0f, 20.0f, -10.0f}) level.AddCreature(eCrTykva, {x, 100, 0});
+    CCreature* far = level.mCreatures[0];
+    CCreature* busy = level.mCreatures[1];
+    CCreature* idle = level.mCreatures[2];
+    CCreature* tied = level.mCreatures[3];
+    busy->mState = 4;
+    auto* harasser = reinterpret_cast<IZombieHarasser*>(8);
+    // In range: busy (refuses), idle (accepts); the tie at -10 is never asked.
+    EXPECT_EQ(level.FindHarassTarget(0, 0, 0, 50, harasser), idle);
+    EXPECT_EQ(idle->mHarasser, harasser);
+    EXPECT_EQ(tied->mHarasser, nullptr);
+    EXPECT_EQ(level.FindHarassTarget(0, 0, 0, 5, harasser), nullptr); // strictly inside the radius
+    EXPECT_EQ(level.FindEatTarget(0, 0, 0, 50, reinterpret_cast<IZombieEater*>(9)), tied);
+    // The nearest idle creature: far is the only one left idle.
+    const auto nearest = level.GetNearestCreaturePos(0, 0, 0);
+    EXPECT_EQ(nearest.x, 100.0f);
+    far->mState = 4;
+    EXPECT_EQ(level.GetNearestCreaturePos(0, 0, 0).y, -1.0f);
+    // Knocked away from the point, 200 strong; a creature on the point gets no push.
+    EXPECT_EQ(level.KnockDownCreatureNear(0, 0, 0, 15), busy);
+    EXPECT_FLOAT_EQ(busy->mLastPush.x, 200.0f);
+    EXPECT_EQ(level.KnockDownCreatureNear(10, 0, 0, 1), busy);
+    EXPECT_FLOAT_EQ(busy->mLastPush.x, 0.0f);
+    // Selling takes growing creatures of the kind off the field and gives their workers back.
+    const int workers = level.mFreeWorkers;
+    level.SellCreatures(eCrTykva, 2);
+    EXPECT_EQ(level.mCreatures.size(), 2u);
+    EXPECT_EQ(level.mFreeWorkers, workers + 2);
+    EXPECT_EQ(level.GetCreatureCount(eCrTykva), 2);
+    level.SellCreatures(eCrTykva, 3);
+    EXPECT_TRUE(Logged(L"can't find enough creatures to sell 0_0", qelcore::ELogLevel::Error));
+}
+
+TEST_F(LevelFrame, StuckMeansNothingCanEarnMoney)
+{
+    struct Case {
+        const char* name;
+        int growers;
+        int waitingGrowers; // in state 4
+        int money;
+        bool product, buySlot;
+        bool stuck;
+    } cases[] = {
+        {"growers and money", 2, 2, 10, false, false, false},
+        {"poor, every grower waiting", 2, 2, 9, false, false, true},
+        {"poor, one grower working", 2, 1, 9, false, false, false},
+        {"poor and waiting, a product lies there", 2, 2, 0, true, false, false},
+        {"no growers, a buy slot", 0, 0, 500, false, true, false},
+        {"no growers, nothing to buy", 0, 0, 500, false, false, true},
+        {"no growers, a product", 0, 0, 0, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBaseLevel& level = Running();
+        level.mPanel->ClearBuyables();
+        for (int i = 0; i < c.growers; ++i) {
+            level.AddCreature(eCrTykva, {0, 100, 0});
+            level.mCreatures.back()->mState = i < c.waitingGrowers ? 4 : 3;
+        }
+        level.AddCreature(eCrHelper, {0, 100, 0}); // not a grower: never counts
+        if (c.product) level.CreateProduct(ePrTykva, 0, 100, 0);
+        if (c.buySlot) {
+            level.mPanel->AddBuyable(1, true);
+        }
+        level.SetMoney(c.money);
+        EXPECT_EQ(level.IsStuck(), c.stuck);
+        mLevel.reset();
+    }
+}
+
 TEST_F(LevelFrame, FlyItemsFollowTheArcAndFade)
 {
     qelgame::CStaticObject3D icon(mCore.get());
