@@ -2,7 +2,11 @@
 #include "GamePanel.h"
 #include "Hints.h"
 #include "Interface/YesNoMenu.h"
+#include "Interface/back_ogon.h"
 #include "Left/GUITimer.h"
+#include "LevelObjects/ZombieBig.h"
+#include "LevelObjects/ZombieFly.h"
+#include "LevelObjects/ZombieSlug.h"
 #include "LevelObjects/SkyLight.h"
 #include "LevelObjects/Well.h"
 #include "LevelObjects/Zombie.h"
@@ -470,4 +474,37 @@ TEST_F(LevelFrame, DialTimers)
     EXPECT_FALSE(std::isnan(empty.mShownProgress));
     empty.SetPosition(10.0f, 999.0f, 20.0f);
     EXPECT_EQ(empty.GetTimerPosition().y, 0.0f); // the loaded height, not the y given
+}
+
+TEST_F(LevelFrame, FactoriesMakeByKindAndSceneName)
+{
+    std::unique_ptr<CInterfaceBack> volcano(CreateBack(L"back_ogon.xml"));
+    std::unique_ptr<CInterfaceBack> plain(CreateBack(L"Back_Ogon.xml")); // the name's case matters
+    EXPECT_NE(dynamic_cast<Cback_ogon*>(volcano.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<Cback_ogon*>(plain.get()), nullptr);
+    EXPECT_NE(plain, nullptr);
+
+    EXPECT_EQ(CreateBuilding(0), nullptr);
+    std::unique_ptr<CBuilding> odd(CreateBuilding(42)); // the building deals with an unknown kind
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->mKind, 42);
+
+    const auto zombieKind = [](int kind) {
+        std::unique_ptr<CZombie> z(CreateZombie(kind));
+        if (!z) return -1;
+        if (dynamic_cast<CZombieDohl*>(z.get())) return 0;
+        if (dynamic_cast<CZombieBig*>(z.get())) return 1;
+        if (dynamic_cast<CZombieFly*>(z.get())) return 2;
+        return dynamic_cast<CZombieSlug*>(z.get()) ? 3 : -2;
+    };
+    const auto wellKind = [](int kind) {
+        std::unique_ptr<CWell> w(CreateWell(kind));
+        return w ? w->mKind : -1;
+    };
+    for (int kind = -1; kind <= 4; ++kind) {
+        const int expected = kind >= 0 && kind <= 3 ? kind : -1;
+        EXPECT_EQ(zombieKind(kind), expected);
+        EXPECT_EQ(wellKind(kind), expected);
+    }
+    EXPECT_EQ(g_WellsAlive, 0);
 }
