@@ -70,6 +70,35 @@ TEST_F(LevelFrame, DepthOrderIsStableAndTheFrontIsUpdatedFirst)
     level.mFieldObjects.clear();
 }
 
+TEST_F(LevelFrame, AnUpdateMayAddAndTakeFieldObjects)
+{
+    CBaseLevel& level = Running();
+    // Each update of the spawner drops a product; a taker picks the nearest good up.
+    struct SSpawner : IFieldRenderable {
+        CBaseLevel* level = nullptr;
+        int updates = 0;
+        void Render() override {}
+        qelmath::Vec3<float>* GetPosition(qelmath::Vec3<float>* out) override
+        {
+            *out = {0.0f, 100.0f, -100.0f}; // in front of everything
+            return out;
+        }
+        void Update(float, qelgame::CMouseCursor*) override
+        {
+            ++updates;
+            level->CreateProduct(ePrTykva, 0, 100, static_cast<float>(updates));
+            if (CProduct* p = level->TakeNearestProduct(0, 100, 0)) delete static_cast<ILoad*>(p);
+        }
+    } spawner;
+    spawner.level = &level;
+    level.AddFieldObject(&spawner);
+    Run(0.5f);
+    EXPECT_EQ(spawner.updates, 30); // once a frame: a product made in a frame waits for the next
+    EXPECT_TRUE(level.mProducts.empty()); // each was taken up again at once
+    EXPECT_EQ(std::count(level.mFieldObjects.begin(), level.mFieldObjects.end(), &spawner), 1);
+    level.mFieldObjects.erase(std::find(level.mFieldObjects.begin(), level.mFieldObjects.end(), &spawner));
+}
+
 TEST_F(LevelFrame, FinishedObjectsLeaveInTheNextUpdate)
 {
     CBaseLevel& level = Running("<Level StartMoney='100' WorkersNum='0'><Creatures><Creature Type='tykva' Ready='1'/>"
