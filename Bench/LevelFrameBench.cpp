@@ -7,7 +7,8 @@
 // Printed: microseconds per frame and per floor, their ratio, and the heap
 // allocations of a steady frame (counted by the global operator new of this
 // binary). The aim: at most 167 us a frame, at most 3 times the floor, no
-// allocation.
+// allocation. Times are the thread's processor time, medians of nine rounds
+// of 2000 calls each.
 //
 // Before measuring, five simulated minutes run so that the level has made
 // its ten sky lights (it makes no more after that) and every list has its
@@ -27,7 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -168,13 +169,21 @@ struct SFloor {
     std::vector<float> depths;
 };
 
+// The thread's own processor time: on a shared machine the wall clock also
+// counts the time other processes took.
+double ThreadMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 template <typename F>
 double MicrosecondsPerCall(F&& f, int calls)
 {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadMicroseconds();
     for (int i = 0; i < calls; ++i) f();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(t1 - t0).count() / calls;
+    return (ThreadMicroseconds() - t0) / calls;
 }
 
 void BM_LevelFrame150(benchmark::State& state)
