@@ -18,6 +18,8 @@ public:
     int Update(float seconds, qelgame::CMouseCursor* cursor) { return 128; }
     void Render() {}
     bool IsShown() const { return false; }
+    // Closes the shown hint (all: the queue too).
+    void Close(bool all, float fadeSpeed) { (void)all; (void)fadeSpeed; }
     qelgame::CGameCore* GetCore() const { return mCore; }
 
 private:

@@ -1,10 +1,23 @@
 #pragma once
-// Field hints and the hint arrow. Only what the campaign controller calls is
-// here so far; the hint markers and the arrow's drawing come with the hints.
+// Field hints and the hint arrow. Stand-in: the hint markers are counted,
+// not made; the arrow remembers where it was last shown. The markers'
+// models and the arrow's drawing come with the hints.
+#include "qelcore/QelMath.h"
+
+namespace qelgame { class CMouseCursor; }
+
 class CHintManager {
 public:
     void ReInitAll() {}
-    void DeleteAll() {}
+    void DeleteAll() { mCount = 0; mLastId = 0; }
+    void UpdateAll(float, qelgame::CMouseCursor*) {}
+    void RenderAll() {}
+    // A marker from its picture and trigger model files; its id, -1 on failure.
+    int AddHintFromFile(const wchar_t* modelFile, const wchar_t* modelName, const wchar_t* triggerFile,
+                        const wchar_t* triggerName, int loadParam, const qelmath::Vec3<float>& position);
+
+    int mCount = 0;
+    int mLastId = 0;
 };
 
 class CHintArrow {
@@ -15,7 +28,17 @@ public:
     CHintArrow& operator=(const CHintArrow&) = delete;
     // Loads the arrow model; nothing to load yet: true.
     bool Load() { return true; }
+    void Show(float x, float y, float z, int direction);
+    void Update(float dt);
+    void Render() {}
+
+    int mDirection = 8; // 8: hidden
+    float mTime = 4.0f;
+    qelmath::Vec3<float> mPoint{};
 };
+
+// Plays "Nedostatochno_deneg" and points the arrow at the money.
+void ShowNoMoneyArrow();
 
 // Made by the screen controller with its menus.
 extern CHintManager* g_Hints;

@@ -1,6 +1,9 @@
 #pragma once
-// The level's armoury window (stand-in: it only exists, with its shared form slot).
+// The level's armoury window. Stand-in: it exists, knows its level and its
+// open state; the form, the items and buying come with the window.
 class CContainer;
+class CBaseLevel;
+namespace qelgame { class CMouseCursor; }
 
 class CArmoryMenu {
 public:
@@ -9,6 +12,13 @@ public:
     CArmoryMenu(const CArmoryMenu&) = delete;
     CArmoryMenu& operator=(const CArmoryMenu&) = delete;
     bool Load(int) { return true; }
+    void Update(float, qelgame::CMouseCursor*) {}
+    void Render() {}
+    void Reset() { mState = 0; mSelection = -1; }
+
+    CBaseLevel* mLevel = nullptr; // told by the level file reader
+    int mState = 0;
+    int mSelection = -1;
 };
 
 extern CArmoryMenu* g_ArmoryMenu;

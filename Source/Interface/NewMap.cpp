@@ -1,6 +1,8 @@
 #include "Interface/NewMap.h"
 
+#include "EngineGlobals.h"
 #include "Logic.h"
+#include "qelcore/InputSystem.h"
 #include "UserProfile.h"
 
 CNewMap* g_NewMap = nullptr;
@@ -17,6 +19,29 @@ CNewMap::~CNewMap()
 }
 
 bool CNewMap::Init(int, bool) { return true; }
+
+void CNewMap::Update(float, qelgame::CMouseCursor*)
+{
+    constexpr int kVkReturn = 13, kVkLeft = 37, kVkRight = 39;
+    qelcore::CInputSystem* in = g_InputSystem;
+    if (!in || !mShowing || mClosed) return;
+    const int step = in->IsVKey(kVkRight, qelcore::eKeyPressed) ? 1 : in->IsVKey(kVkLeft, qelcore::eKeyPressed) ? -1 : 0;
+    if (step != 0) {
+        for (int c = mSelected + step; Inside(c); c += step)
+            if (mCells[c].state >= 2) {
+                SelectCell(c);
+                break;
+            }
+    }
+    if (!in->IsVKey(kVkReturn, qelcore::eKeyPressed)) return;
+    if (!Inside(mSelected))
+        for (int c = 0; c < kCellCount; ++c)
+            if (mCells[c].state >= 2) {
+                SelectCell(c);
+                break;
+            }
+    if (GetSelectedLevelFile()) mClosed = true;
+}
 
 void CNewMap::Show()
 {

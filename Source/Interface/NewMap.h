@@ -42,7 +42,10 @@ public:
     bool Init(int loadParam, bool withProgress);
     void ReInit() {}
     void Render() {}
-    void Update(float, qelgame::CMouseCursor*) {}
+    // Until the map's buttons exist: Left and Right step the selection over
+    // the cells with a level, Enter plays the selected cell (the first open
+    // one when none is selected) and closes the map.
+    void Update(float, qelgame::CMouseCursor*);
     // Starts showing the map (and its music); nothing while it already shows.
     void Show();
     bool IsClosed() const { return mClosed; }

@@ -27,3 +27,26 @@ bool CProduct::Launch(float x, float y, float z, int mode)
     mLaunchMode = mode;
     return true;
 }
+
+bool IsSpecialProductKind(int kind) { return kind == 2 || kind == 3 || kind == 6 || kind == 7 || kind == 8; }
+
+qelmath::Vec3<float>* CProduct::GetPosition(qelmath::Vec3<float>* out)
+{
+    *out = mState == 3 ? mTarget : mPosition;
+    return out;
+}
+
+bool CProduct::Vanish()
+{
+    mGone = true;
+    mReserver = nullptr;
+    mHolder = nullptr;
+    return true;
+}
+
+bool CProduct::InitModels(int kind, float x, float y, float z)
+{
+    mKind = kind;
+    SetPosition(x, y, z);
+    return true;
+}

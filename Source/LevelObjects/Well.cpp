@@ -15,3 +15,25 @@ int WellKindByName(const std::wstring& word)
     if (word == L"fuel") return eFuel;
     return eNoWell;
 }
+
+int g_WellsAlive = 0;
+
+qelmath::Vec3<float>* CWellGribnik::GetBucketPosition(qelmath::Vec3<float>* out)
+{
+    *out = mBucketPos;
+    return out;
+}
+
+qelmath::Vec3<float>* CWellBoloto::GetBucketPosition(qelmath::Vec3<float>* out)
+{
+    *out = mBucketPos;
+    return out;
+}
+
+void CWellFuel::ThrowBottle(float x, float y, float z)
+{
+    if (mCount <= 0) return;
+    --mCount;
+    ++mThrown;
+    mLastThrow = {x, y, z};
+}

@@ -7,3 +7,10 @@ bool CZombie::Init(int loadParam)
     mLoadParam = loadParam;
     return true;
 }
+
+bool CZombie::SetAttacker(CCreature* attacker)
+{
+    if (mAttacker || mRemoved) return false;
+    mAttacker = attacker;
+    return true;
+}

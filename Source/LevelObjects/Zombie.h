@@ -1,21 +1,49 @@
 #pragma once
-// Zombies. Only what the level records need is here so far: a zombie of a
-// kind can be made and initialised so that the kind's shared resources stay
-// loaded while a level runs. Movement, attacks and death come with the zombies.
+// Zombies. Stand-in: a zombie of a kind can be made and initialised (the
+// level records keep one per wave kind so that the kind's shared resources
+// stay loaded) and keeps its place and the flags the level reads (removed,
+// attacker). Movement, attacks and death come with the zombies.
+#include "Levels/FieldObject.h"
+
+class CBaseLevel;
+class CCreature;
+
 enum EZombieKind { eZombieDohl = 0, eZombieZdorov = 1, eZombieLet = 2, eZombieSlug = 3 };
 
 // Seconds since the last zombie death sound; the campaign controller advances it.
 extern float g_ZombieDeathSoundTimer;
 
-class CZombie {
+class CZombie : public IFieldRenderable, public ILoad {
 public:
     CZombie() = default;
-    virtual ~CZombie() = default;
+    ~CZombie() override = default;
     CZombie(const CZombie&) = delete;
     CZombie& operator=(const CZombie&) = delete;
 
+    bool Load(int) override { return true; }
+    bool UnLoad(int) override { return true; }
+    void Render() override { DoRender(); }
+    qelmath::Vec3<float>* GetPosition(qelmath::Vec3<float>* out) override
+    {
+        *out = mPos;
+        return out;
+    }
+    void Update(float dt, qelgame::CMouseCursor* cursor) override { DoUpdate(dt, cursor); }
+
+    virtual void Remove() { mRemoved = true; mAttacker = nullptr; }
+    virtual bool IsRemoved() const { return mRemoved; }
+    // Accepted only while nobody attacks it and it is not removed.
+    virtual bool SetAttacker(CCreature* attacker);
+    virtual void ReleaseAttacker() { mAttacker = nullptr; }
+    virtual void DoUpdate(float, qelgame::CMouseCursor*) {}
+    virtual void DoRender() {}
     virtual bool Init(int loadParam);
+    virtual bool ReInit() { return true; }
 
     int mKind = eZombieDohl;
     int mLoadParam = 0;
+    bool mRemoved = false;
+    CCreature* mAttacker = nullptr;
+    CBaseLevel* mLevel = nullptr;
+    qelmath::Vec3<float> mPos{0.0f, 100.0f, 0.0f};
 };

@@ -20,3 +20,10 @@ void ReleaseWeapons()
     }
     g_CurrentWeapon = nullptr;
 }
+
+int GetCurrentWeaponType()
+{
+    for (int i = 0; i < kWeaponTypeCount; ++i)
+        if (g_CurrentWeapon && g_Weapons[i] == g_CurrentWeapon) return i;
+    return 8;
+}

@@ -17,3 +17,5 @@ extern CWeapon* g_CurrentWeapon;
 // Creates the seven weapons; the plain one becomes current.
 void InitWeapons();
 void ReleaseWeapons();
+// The table index of the current weapon; 8 when it is not in the table.
+int GetCurrentWeaponType();

@@ -5,6 +5,7 @@
 #include "Interface/AwardsMenu.h"
 #include "Interface/ShopMenu.h"
 #include "Interface/YesNoMenu.h"
+#include "Left/Win.h"
 #include "Left/StartRolik.h"
 #include "Levels/BaseLevel.h"
 #include "Levels/LevelInfo.h"
@@ -16,6 +17,24 @@
 #include "qelgame/DialogManager.h"
 
 namespace {
+
+// Makes the level's goals object report the result at the next poll.
+void ForceResult(CBaseLevel& level, int result)
+{
+    ASSERT_NE(level.mWin, nullptr);
+    CWin& win = *level.mWin;
+    if (result == eResultLeft) {
+        win.mLeft = true;
+        win.mProgress = 1.0f;
+        return;
+    }
+    if (result == eResultRunning) return;
+    win.mState = 6;
+    win.mProgress = 1.0f;
+    win.mGoldTime = 100;
+    win.mSilverTime = 200;
+    win.mLevelTime = result == eResultGold ? 50.0f : result == eResultSilver ? 150.0f : 300.0f;
+}
 
 
 // The cell states of the map, as a string of digits (cells 0..n-1).
@@ -35,12 +54,13 @@ TEST_F(LogicStates, LoadReadsTheLevelListIntoRecordsAndCells)
     CLogic& logic = Logic();
     EXPECT_EQ(logic.mState, eStateMainMenu);
     EXPECT_EQ(logic.mNextState, eStateMainMenu);
-    ASSERT_EQ(logic.mLevelInfos.size(), 3u);
+    ASSERT_EQ(logic.mLevelInfos.size(), 75u);
     ASSERT_NE(logic.FindLevelInfo(L"Level2.xml"), nullptr);
     EXPECT_EQ(logic.FindLevelInfo(L"Level2.xml")->mIndex, 1);
     EXPECT_EQ(logic.FindLevelInfo(L"level2.xml"), nullptr); // records are found by their exact name
-    EXPECT_EQ(States(*logic.mMap, 4), "2110");
-    EXPECT_EQ(logic.mMap->GetCell(1)->goldTime, 300);
+    EXPECT_EQ(States(*logic.mMap, 4), "2111");
+    EXPECT_EQ(logic.mMap->GetCell(1)->goldTime, 185);
+    EXPECT_TRUE(logic.mMap->IsCellUsed(74));
     EXPECT_NE(g_Dimmer, nullptr);
     EXPECT_NE(g_DialogManager, nullptr);
     EXPECT_TRUE(g_DialogManager->HasDialog(L"tips2_gp"));
@@ -129,6 +149,9 @@ TEST_F(LogicStates, MapShopHubAndMainMenuSwitches)
     logic.mLevel->mYesNo->mAnswer = true;
     logic.mLevel->mYesNo->mState = 0;
     Frame();
+    EXPECT_EQ(logic.mLevel->mYesNo, nullptr);
+    EXPECT_EQ(logic.mNextState, eStateLevel); // the level fades out for a quarter second
+    Run(0.25f);
     EXPECT_EQ(logic.mNextState, eStateMap); // left: the map, the cell unrated
     Frame();
     EXPECT_EQ(logic.mState, eStateMap);
@@ -236,7 +259,7 @@ TEST_F(LogicResults, ResultsBecomeCellStatesBestTimesStarsAndAwardsInTheSavedPro
         CLogic& logic = InLevel(c.storedBest, c.starsBefore);
         ASSERT_NE(logic.mLevel, nullptr);
         EXPECT_EQ(logic.mLevel->mBestTime, c.storedBest); // handed to the level before it loads
-        logic.mLevel->mResult = c.result;
+        ForceResult(*logic.mLevel, c.result);
         logic.mLevel->mBestTime = c.levelBest;
         logic.mLevel->mStarsAwarded = c.awarded;
         logic.mLevel->mMoneyTotal = 777;
@@ -281,7 +304,7 @@ TEST_F(LogicResults, APassWithAPendingCabinetTalkOpensTheCabinetExceptAfterLevel
         logic.mMap->RegisterLevel(levelNumber + 1, L"Level3.xml");
         logic.mLevel->mLevelNumber = levelNumber;
         if (levelNumber == 73) g_CurrentProfile.StoryFlags[32] = 0; // cell 74's talk pending too
-        logic.mLevel->mResult = eResultPassed;
+        ForceResult(*logic.mLevel, eResultPassed);
         Frame();
         if (levelNumber == 2) {
             EXPECT_EQ(logic.mState, eStateHub);
@@ -299,7 +322,7 @@ TEST_F(LogicResults, ProgressSurvivesARestart)
 {
     {
         CLogic& logic = InLevel(-1, 40);
-        logic.mLevel->mResult = eResultGold;
+        ForceResult(*logic.mLevel, eResultGold);
         logic.mLevel->mBestTime = 180;
         logic.mLevel->mStarsAwarded = 12;
         g_AwardsTracker->Grant(11);
@@ -335,7 +358,7 @@ TEST_F(LogicMends, ShuttingDownInsideALevelDeletesTheLevelBeforeItsRecord)
     CLogic& logic = Logic();
     logic.StartGame(0.0f);
     Frame();
-    logic.mMap->SelectCell(0);
+    logic.mMap->SelectCell(3); // the first level with zombie waves
     logic.RequestLevel();
     Frame();
     ASSERT_NE(logic.mLevel, nullptr);
@@ -344,7 +367,7 @@ TEST_F(LogicMends, ShuttingDownInsideALevelDeletesTheLevelBeforeItsRecord)
     // build catches a record deleted first.
     logic.Release();
     EXPECT_EQ(logic.mLevel, nullptr);
-    EXPECT_EQ(logic.FindLevelInfo(L"Level1.xml"), nullptr);
+    EXPECT_EQ(logic.FindLevelInfo(L"Level4.xml"), nullptr);
 }
 
 TEST_F(LogicMends, ALevelThatCannotBeMadeLeadsBackToTheMap)

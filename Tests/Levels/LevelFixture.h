@@ -1,0 +1,116 @@
+#pragma once
+// A level driven headless on the null devices: the engine core, a data
+// folder of the test's own (level files written with WriteLevel), the kind
+// tables and weapons the level reads, and frames driven as the screen
+// controller drives them (input, the one-click flag set, update, render).
+//
+//   WriteLevel("L.xml", "<Level StartMoney='50'>...</Level>");
+//   CBaseLevel& level = Enter(L"L.xml", 3);   // Init (8), Load (11), Restart
+//   RunUntilRunning();                         // the goals window lets go
+//   Frame();
+#include "EngineGlobals.h"
+#include "Game.h"
+#include "Left/Win.h"
+#include "LevelObjects/Building.h"
+#include "LevelObjects/Creature.h"
+#include "LevelObjects/Product.h"
+#include "Levels/BaseLevel.h"
+#include "Support/TempDir.h"
+#include "Weapon/Weapon.h"
+#include "qelcore/InputSystem.h"
+#include "qelcore/QelLog.h"
+#include "qelfile/QelFile.h"
+#include "qelgame/GameCore.h"
+#include "qelgame/MouseCursor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class LevelFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mCore = std::make_unique<qelgame::CGameCore>(qeldevice::CreateNullDevices());
+        mFs = std::make_unique<qelfile::CFileSystem>(mData.WPath());
+        qelfile::SetFileSystem(mFs.get());
+        SetEngineGlobals(mCore.get());
+        mCursor = std::make_unique<qelgame::CMouseCursor>(mCore.get());
+        InitBuildings();
+        InitProducts();
+        InitWeapons();
+        g_CreaturePrices = {{eCrTykva, 50}, {eCrKamen, 80}, {eCrChesnok, 70}, {eCrProtector, 100}, {eCrHelper, 120}};
+        qelcore::ClearDebugJournal();
+    }
+
+    void TearDown() override
+    {
+        mLevel.reset();
+        ReleaseWeapons();
+        g_CreaturePrices.clear();
+        mCursor.reset();
+        SetEngineGlobals(nullptr);
+        mCore.reset();
+        qelfile::SetFileSystem(nullptr);
+    }
+
+    // A level file under Data\Levels of the test's folder.
+    void WriteLevel(const std::string& name, const std::string& xml) const { mData.Write("Data/Levels/" + name, xml); }
+
+    // Constructs, initialises, loads and starts a level as the campaign
+    // controller does when the level is entered; null when Init failed.
+    CBaseLevel* Enter(const wchar_t* file, int levelNumber = 0)
+    {
+        mLevel = std::make_unique<CBaseLevel>(file);
+        mLevel->mLevelNumber = levelNumber;
+        if (!mLevel->Init(8)) {
+            mLevel.reset();
+            return nullptr;
+        }
+        mLevel->Load(11);
+        mLevel->Restart();
+        return mLevel.get();
+    }
+
+    // One frame: the cursor at interface point (x, z), the left button down or up.
+    void Frame(float dt = 1.0f / 60.0f, float x = 0.0f, float z = 0.0f, bool down = false)
+    {
+        mCursor->SetPosition(static_cast<int>(512 + x), static_cast<int>(384 - z));
+        if (down != mDown) mCore->GetInput()->InjectButton(0, down);
+        mDown = down;
+        mCore->GetInput()->Update();
+        g_ClickPending = 1;
+        mLevel->Update(dt, mCursor.get());
+        mLevel->Render();
+    }
+    void Run(float seconds, float dt = 1.0f / 60.0f)
+    {
+        for (float t = 0.0f; t < seconds; t += dt) Frame(dt);
+    }
+    // Frames until the goals window has resumed the level (at most 5 s),
+    // then its first running frame.
+    void RunUntilRunning()
+    {
+        for (int i = 0; i < 300 && mLevel->IsPaused(); ++i) Frame();
+        ASSERT_FALSE(mLevel->IsPaused());
+        Frame();
+    }
+    // A key pressed for one frame and released in the next.
+    void PressKey(int scanCode, int virtualKey)
+    {
+        mCore->GetInput()->InjectKey(scanCode, virtualKey, true);
+        Frame();
+        mCore->GetInput()->InjectKey(scanCode, virtualKey, false);
+        Frame();
+    }
+
+    bool Logged(const std::wstring& text, qelcore::ELogLevel level) const { return qelcore::JournalContains(text, level); }
+
+    CTempDir mData;
+    std::unique_ptr<qelgame::CGameCore> mCore;
+    std::unique_ptr<qelfile::CFileSystem> mFs;
+    std::unique_ptr<qelgame::CMouseCursor> mCursor;
+    std::unique_ptr<CBaseLevel> mLevel;
+    bool mDown = false;
+};
