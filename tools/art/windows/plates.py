@@ -68,9 +68,8 @@ def stone_button(w, h, look, seed):
     return "".join(out)
 
 
-def wood_window(w, h, band):
-    """A dark board in a carved frame with gilded trim; band = height of the title plate (0 = none)."""
-    f = 12  # frame width
+def wood_window(w, h, band, f):
+    """A dark board in a carved frame (f wide) with gilded trim; band = the bottom of the title plate."""
     rnd = random.Random(w * 1000 + h)
     out = ['  <defs>\n'
            '    <linearGradient id="frame" x1="0" y1="0" x2="1" y2="1">'
@@ -139,9 +138,10 @@ def main():
             write(f"{name}{suffix}", w, h, stone_button(w, h, look, i),
                   f"A carved stone button, {w} x {h}, {look}.")
     write("button_dis", 150, 40, stone_button(150, 40, "dis", 5), "A carved stone button, 150 x 40, disabled.")
-    for name, (w, h, band) in {"okno_fon": (480, 260, 66), "okno_pauza": (360, 460, 64),
-                               "window_small": (440, 280, 52), "window_big": (560, 440, 52)}.items():
-        write(name, w, h, wood_window(w, h, band), f"A wooden window in a carved, gilded frame, {w} x {h}.")
+    # The title plates hold the forms' caption labels.
+    for name, (w, h, band, f) in {"okno_fon": (480, 260, 66, 12), "okno_pauza": (360, 460, 64, 12),
+                                  "window_small": (440, 280, 48, 9), "window_big": (560, 440, 48, 9)}.items():
+        write(name, w, h, wood_window(w, h, band, f), f"A wooden window in a carved, gilded frame, {w} x {h}.")
 
 
 if __name__ == "__main__":
