@@ -4,9 +4,11 @@
 The buttons are carved stone plates in four looks (normal, lit under the
 mouse, pressed, disabled), the windows are dark wooden boards in a carved,
 gilded frame. Every drawing is one size of one look, so the borders keep
-their width. Run it after changing it, then tools/make_art.py.
+their width. Run it after changing it, then tools/make_art.py; with --check
+it writes nothing and exits 1 when a drawing is not what it makes.
 """
 import random
+import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -123,8 +125,17 @@ def wood_window(w, h, band, f):
     return "".join(out)
 
 
+STALE = []
+
+
 def write(name, w, h, body, comment):
-    (HERE / (name + ".svg")).write_text(svg(w, h, body, comment))
+    path = HERE / (name + ".svg")
+    text = svg(w, h, body, comment)
+    if "--check" in sys.argv[1:]:
+        if not path.is_file() or path.read_text() != text:
+            STALE.append(path.name)
+        return
+    path.write_text(text)
 
 
 def main():
@@ -142,7 +153,11 @@ def main():
     for name, (w, h, band, f) in {"okno_fon": (480, 260, 66, 12), "okno_pauza": (360, 460, 64, 12),
                                   "window_small": (440, 280, 48, 9), "window_big": (560, 440, 48, 9)}.items():
         write(name, w, h, wood_window(w, h, band, f), f"A wooden window in a carved, gilded frame, {w} x {h}.")
+    if STALE:
+        print("not current (run tools/art/windows/plates.py): " + " ".join(STALE))
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
