@@ -70,7 +70,7 @@ def stone_button(w, h, look, seed):
     return "".join(out)
 
 
-def wood_window(w, h, band, f):
+def wood_window(w, h, band, f, notch=True):
     """A dark board in a carved frame (f wide) with gilded trim; band = the bottom of the title plate."""
     rnd = random.Random(w * 1000 + h)
     out = ['  <defs>\n'
@@ -90,6 +90,15 @@ def wood_window(w, h, band, f):
     # carving along the frame
     out.append(f'  <rect x="5" y="5" width="{w - 10}" height="{h - 10}" rx="6" fill="none" stroke="#24120a" '
                f'stroke-width="1.5" opacity="0.8"/>\n')
+    # a row of carved beads along the middle of the frame, a lit upper edge
+    m = f / 2 + 1
+    beads = []
+    for x in range(40, int(w) - 39, 14):
+        beads.append(f'<circle cx="{x}" cy="{m:.1f}" r="1.7"/><circle cx="{x}" cy="{h - m:.1f}" r="1.7"/>')
+    for y in range(40, int(h) - 39, 14):
+        beads.append(f'<circle cx="{m:.1f}" cy="{y}" r="1.7"/><circle cx="{w - m:.1f}" cy="{y}" r="1.7"/>')
+    out.append(f'  <g fill="#1c0e06" opacity="0.85">{"".join(beads)}</g>\n')
+    out.append(f'  <path d="M10,2.5 H{w - 10}" stroke="#a07050" stroke-width="1" opacity="0.7"/>\n')
     out.append(f'  <rect x="{f - 2}" y="{f - 2}" width="{w - 2 * f + 4}" height="{h - 2 * f + 4}" rx="3" '
                f'fill="url(#gold)"/>\n')
     out.append(f'  <rect x="{f}" y="{f}" width="{w - 2 * f}" height="{h - 2 * f}" fill="url(#board)"/>\n')
@@ -111,7 +120,8 @@ def wood_window(w, h, band, f):
     if band:
         out.append(f'  <rect x="{f}" y="{f}" width="{w - 2 * f}" height="{band - f}" fill="url(#band)"/>\n')
         out.append(f'  <rect x="{f}" y="{band - 2}" width="{w - 2 * f}" height="3" fill="url(#gold)"/>\n')
-        out.append(f'  <path d="M{w / 2 - 16},{band + 1} L{w / 2},{band + 9} L{w / 2 + 16},{band + 1} Z" fill="url(#gold)"/>\n')
+        if notch:
+            out.append(f'  <path d="M{w / 2 - 16},{band + 1} L{w / 2},{band + 9} L{w / 2 + 16},{band + 1} Z" fill="url(#gold)"/>\n')
     # gilded corner pieces with a rivet
     for cx, cy, sx, sy in ((0, 0, 1, 1), (w, 0, -1, 1), (0, h, 1, -1), (w, h, -1, -1)):
         out.append(f'  <path transform="translate({cx},{cy}) scale({sx},{sy})" '
@@ -152,7 +162,9 @@ def main():
     # The title plates hold the forms' caption labels.
     for name, (w, h, band, f) in {"okno_fon": (480, 260, 66, 12), "okno_pauza": (360, 460, 64, 12),
                                   "window_small": (440, 280, 48, 9), "window_big": (560, 440, 48, 9)}.items():
-        write(name, w, h, wood_window(w, h, band, f), f"A wooden window in a carved, gilded frame, {w} x {h}.")
+        # the pause window's first button comes right under its title plate
+        write(name, w, h, wood_window(w, h, band, f, notch=name != "okno_pauza"),
+              f"A wooden window in a carved, gilded frame, {w} x {h}.")
     if STALE:
         print("not current (run tools/art/windows/plates.py): " + " ".join(STALE))
         return 1
