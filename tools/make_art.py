@@ -27,7 +27,8 @@ art.json:
 
 - A texture is drawn with rsvg-convert at width x height pixels into
   GameData/Data/Textures/<name>.png (the textures' search folder), or into
-  "out" when given.
+  "out" when given. "format": "tga" writes a run-length encoded 32-bit TGA
+  (top-left origin) instead of a PNG, for images the game reads as TGA.
 - A texture may give "vars" {"NAME": "text"}: every "{{NAME}}" in the SVG is
   replaced by its text before drawing, so one drawing serves several
   textures (the same foundation in the colours of each scene).
@@ -57,9 +58,11 @@ import hashlib
 import json
 import math
 import os
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -77,8 +80,12 @@ def fmt(x):
     return "0" if s in ("-0", "") else s
 
 
+def texture_format(tex):
+    return tex.get("format", "png")
+
+
 def texture_out(tex):
-    return ROOT / tex["out"] if "out" in tex else TEXTURES / (tex["name"] + ".png")
+    return ROOT / tex["out"] if "out" in tex else TEXTURES / (tex["name"] + "." + texture_format(tex))
 
 
 def texture_source_hash(setdir, tex):
@@ -86,6 +93,8 @@ def texture_source_hash(setdir, tex):
     params = {"w": tex["width"], "h": tex["height"]}
     if tex.get("vars"):
         params["vars"] = tex["vars"]
+    if "format" in tex:
+        params["format"] = tex["format"]
     return sha(svg + b"\0" + json.dumps(params, sort_keys=True).encode())
 
 
@@ -94,6 +103,73 @@ def svg_text(setdir, tex):
     for key, value in tex.get("vars", {}).items():
         text = text.replace("{{" + key + "}}", str(value))
     return text
+
+
+def png_rgba(data):
+    """Width, height and RGBA rows of an 8-bit, non-interlaced RGB(A) PNG (what rsvg-convert writes)."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise SystemExit("not a PNG")
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise SystemExit("unexpected PNG layout")
+            channels = 4 if colour == 6 else 3
+        elif kind == b"IDAT":
+            idat += body
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        if channels == 3:
+            line = bytearray(b for x in range(width) for b in (*line[x * 3:x * 3 + 3], 255))
+        rows.append(bytes(line))
+    return width, height, rows
+
+
+def tga_rle(width, height, rows):
+    """Type 10 (RLE true colour), 32 bits BGRA, top-left origin."""
+    out = bytearray(struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, width, height, 32, 0x28))
+    for row in rows:
+        px = [bytes((row[i + 2], row[i + 1], row[i], row[i + 3])) for i in range(0, width * 4, 4)]
+        x = 0
+        while x < width:
+            run = 1
+            while x + run < width and run < 128 and px[x + run] == px[x]:
+                run += 1
+            if run > 1:
+                out.append(0x80 | (run - 1))
+                out += px[x]
+                x += run
+                continue
+            start = x
+            while x < width and x - start < 128 and (x + 1 >= width or px[x + 1] != px[x]):
+                x += 1
+            out.append(x - start - 1)
+            for p in px[start:x]:
+                out += p
+    return bytes(out)
 
 
 def draw_texture(setdir, tex, out):
@@ -106,7 +182,10 @@ def draw_texture(setdir, tex, out):
             src.write_text(svg_text(setdir, tex))
         subprocess.run(["rsvg-convert", "-w", str(tex["width"]), "-h", str(tex["height"]),
                         "-o", str(png), str(src)], check=True)
-        out.write_bytes(png.read_bytes())
+        data = png.read_bytes()
+        if texture_format(tex) == "tga":
+            data = tga_rle(*png_rgba(data))
+        out.write_bytes(data)
 
 
 _places = None

@@ -37,8 +37,10 @@ wait_for_log() { # text, seconds
   return 1
 }
 
-# 1. A run that ends by itself.
-DUSKHALLOW_EXIT_AFTER_FRAMES=20 timeout -s TERM 10 "$exe"
+# 1. A run that ends by itself. The limits only catch a hang: the start draws
+# the logos, the loading screen and the menu with Mesa's software renderer,
+# which on a busy machine takes several times its usual few seconds.
+DUSKHALLOW_EXIT_AFTER_FRAMES=20 timeout -s TERM 30 "$exe"
 rc=$?
 [ $rc -eq 0 ] || fail "exit code $rc after the frame limit"
 grep -qF "Init render [OK]." "$log" || fail "no 'Init render [OK].' in $log"
@@ -52,7 +54,7 @@ for f in soundlog.html videolog.html; do [ -f "$user/$f" ] || fail "no $f"; done
 rm -f "$log"
 "$exe" &
 pid=$!
-wait_for_log "Start game [OK]." 8 || fail "second run did not start"
+wait_for_log "Start game [OK]." 30 || fail "second run did not start"
 
 # 3. A second start while the first runs.
 DUSKHALLOW_EXIT_AFTER_FRAMES=5 timeout -s TERM 10 "$exe"

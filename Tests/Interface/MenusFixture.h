@@ -38,6 +38,7 @@ protected:
         mFs = std::make_unique<qelfile::CFileSystem>(
             (std::filesystem::path(DUSK_SOURCE_DIR) / "GameData").wstring());
         mFs->InsertPath(L"Data\\Models", qelfile::eFileModel);
+        mFs->InsertPath(L"Data\\Textures", qelfile::eFileTexture);
         qelfile::SetFileSystem(mFs.get());
         SetEngineGlobals(mCore.get());
         qelcore::ClearDebugJournal();

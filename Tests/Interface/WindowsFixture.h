@@ -29,6 +29,7 @@ protected:
         core = std::make_unique<qelgame::CGameCore>(qeldevice::CreateNullDevices());
         files = std::make_unique<qelfile::CFileSystem>(GameDataFolder().wstring());
         files->InsertPath(L"Data\\Models", qelfile::eFileModel);
+        files->InsertPath(L"Data\\Textures", qelfile::eFileTexture);
         qelfile::SetFileSystem(files.get());
         core->GetTextManager()->Load(L"DataLoc\\Texts\\Windows.xml");
         cursor = std::make_unique<qelgame::CMouseCursor>(core.get());

@@ -37,11 +37,13 @@ protected:
         g_UserFolder.clear();
     }
 
-    // Game files are found under this folder (models also in Data\Models).
+    // Game files are found under this folder (models also in Data\Models,
+    // textures also in Data\Textures).
     void UseFolder(const std::filesystem::path& folder)
     {
         mFs = std::make_unique<qelfile::CFileSystem>(folder.wstring());
         mFs->InsertPath(L"Data\\Models", qelfile::eFileModel);
+        mFs->InsertPath(L"Data\\Textures", qelfile::eFileTexture);
         qelfile::SetFileSystem(mFs.get());
     }
     static std::filesystem::path DataSet() { return std::filesystem::path(DUSK_SOURCE_DIR) / "GameData"; }

@@ -27,11 +27,12 @@ TEST_F(ScreenLogo, FindsTheNumberedImagesUpToTheFirstGap)
     CLogo logo(0.5f, 2.0f, 0.5f, 0);
     ASSERT_EQ(logo.Load(L"DataLoc\\Logo", &Render(), &Input()), 1);
     ASSERT_EQ(logo.mImages.size(), 1u);
-    EXPECT_EQ(logo.mImages[0].width, 256.0f);
-    EXPECT_EQ(logo.mImages[0].height, 128.0f);
+    // The data set's images are 512 x 256.
+    EXPECT_EQ(logo.mImages[0].width, 512.0f);
+    EXPECT_EQ(logo.mImages[0].height, 256.0f);
     // Centred on the interface, v from the image's top.
-    EXPECT_EQ(logo.mQuad[0].x, -128.0f);
-    EXPECT_EQ(logo.mQuad[3].z, 64.0f);
+    EXPECT_EQ(logo.mQuad[0].x, -256.0f);
+    EXPECT_EQ(logo.mQuad[3].z, 128.0f);
     EXPECT_EQ(logo.mQuad[1].v, 0.0f);
     // Numbers and extensions without a file are not tried, so nothing is logged.
     EXPECT_FALSE(qelcore::JournalContains(L"cannot be loaded", qelcore::ELogLevel::Error));
