@@ -39,6 +39,7 @@ protected:
         mCore = std::make_unique<qelgame::CGameCore>(qeldevice::CreateNullDevices());
         mFs = std::make_unique<qelfile::CFileSystem>(dataFolder);
         mFs->InsertPath(L"Data\\Models", qelfile::eFileModel);
+        mFs->InsertPath(L"Data\\Textures", qelfile::eFileTexture);
         qelfile::SetFileSystem(mFs.get());
         SetEngineGlobals(mCore.get());
         g_TextManager->Load(L"DataLoc\\Texts\\Videos.xml");

@@ -73,7 +73,7 @@ TEST_F(LogicStates, EnteringTheGameScreenGoesToIntroMapOrTrophyRoom)
         Run(0.2f);
         EXPECT_EQ(logic.mState, c.stateAfter);
         EXPECT_EQ(logic.mMetaManager->mCurrentRoom, c.room);
-        EXPECT_EQ(logic.mMap->mShowing, c.stateAfter == eStateMap);
+        EXPECT_EQ(!logic.mMap->IsClosed(), c.stateAfter == eStateMap);
         EXPECT_EQ(g_CurrentProfile.IntroSeen, 1);
     }
 }
@@ -111,7 +111,7 @@ TEST_F(LogicStates, MapShopHubAndMainMenuSwitches)
 
     // The map closed by its play action: the selected level on the next frame.
     logic.mMap->SelectCell(0);
-    logic.mMap->mClosed = true;
+    logic.mMap->mState = CNewMap::eClosedState;
     Frame();
     EXPECT_EQ(logic.mNextState, eStateLevel);
     EXPECT_EQ(logic.mLevel, nullptr);
@@ -371,7 +371,7 @@ TEST_F(LogicMends, ALevelThatCannotBeMadeLeadsBackToTheMap)
         EXPECT_EQ(logic.mLevel, nullptr);
         EXPECT_EQ(logic.mState, eStateMap);
         EXPECT_EQ(logic.mNextState, eStateMap);
-        EXPECT_TRUE(logic.mMap->mShowing);
+        EXPECT_FALSE(logic.mMap->IsClosed());
         EXPECT_TRUE(Logged(L"back to the map"));
         if (cell == 0) {
             EXPECT_TRUE(Logged(L"newLevel->Init failed for \"Gone.xml\""));
