@@ -156,7 +156,7 @@ TEST_F(LogicStates, TheEndingGrantsItsAwardResetsTheCampaignAndEndsInTheMainMenu
     EXPECT_TRUE(g_AwardsTracker->HasAward(1));
     EXPECT_EQ(g_CurrentProfile.IntroSeen, 0);
     EXPECT_EQ(g_CurrentProfile.Levels[2].CellState, 1);
-    g_AwardsMenu->mShowing = false; // the award pop-up would hold the frame
+    g_AwardsMenu->mState = CAwardsMenu::eClosed; // the award pop-up would hold the frame
     logic.mEndGame->mDone = true;
     Frame();
     EXPECT_EQ(logic.mState, eStateMainMenu);
@@ -303,7 +303,7 @@ TEST_F(LogicResults, ProgressSurvivesARestart)
         logic.mLevel->mBestTime = 180;
         logic.mLevel->mStarsAwarded = 12;
         g_AwardsTracker->Grant(11);
-        g_AwardsMenu->mShowing = false; // the pop-up would hold the frame
+        g_AwardsMenu->mState = CAwardsMenu::eClosed; // the pop-up would hold the frame
         Frame();
         Frame();
         ASSERT_EQ(logic.mState, eStateMap);
