@@ -315,3 +315,27 @@ TEST_F(MapTest, ClickingACellSelectsItOnlyWhenItIsOpen)
     map.SelectLocation(3, true);
     EXPECT_EQ(map.mShownLocation, 0);
 }
+
+TEST_F(MapTest, AfterAGoldPassTheCellShowsGoldAndTheNextCellOpensSelected)
+{
+    g_CurrentProfile.HintDone[14] = 1;
+    CNewMap& map = MapShown();
+    map.GetCell(0)->requiredItem = CNewMap::kNoItem; // our first level's building need is the shop's business
+    map.SelectCell(0);
+    Click(420.0f, -340.0f);
+    Run(0.5f);
+    ASSERT_NE(mLogic->mLevel, nullptr);
+    mLogic->mLevel->mResult = eResultGold;
+    Run(0.5f);
+    EXPECT_EQ(mLogic->mState, eStateMap);
+    EXPECT_EQ(States(map, 0, 3), "521");
+    EXPECT_EQ(map.GetSelectedCell(), 1);
+    SMapCell& gold = *map.GetCell(0);
+    SMapCell& next = *map.GetCell(1);
+    EXPECT_TRUE(gold.images[SMapCell::eGold]->GetVisible());
+    EXPECT_FALSE(gold.images[SMapCell::eOpen]->GetVisible());
+    EXPECT_EQ(next.shown, next.images[SMapCell::eOpen]);
+    EXPECT_TRUE(next.images[SMapCell::eSelect]->GetVisible());
+    EXPECT_FALSE(gold.images[SMapCell::eSelect]->GetVisible());
+    EXPECT_EQ(g_CurrentProfile.Levels[0].CellState, 5);
+}
