@@ -294,8 +294,10 @@ bool CNewMap::SetCellState(int cell, int state, bool instant)
             else if (cell % kCellsPerLocation == 0)
                 mClouds->ClearNextCloud();
         }
-        if (mHighestRegistered > 0 && mProgress)
-            mProgress->SetProgress(static_cast<float>(mFurthestOpened + 1) / static_cast<float>(mHighestRegistered + 2));
+        if (mHighestRegistered > 0 && mProgress) {
+            const float share = static_cast<float>(mFurthestOpened + 1) / static_cast<float>(mHighestRegistered + 2);
+            mProgress->SetProgress(share < 1.0f ? share : 1.0f);
+        }
     }
     c.state = state;
     return true;
@@ -362,11 +364,7 @@ void CNewMap::Reset()
     mPhase = 0.0f;
     mFurthestOpened = 0;
     SelectLocation(0, true);
-    for (SMapCell& c : mCells) {
-        c.bestTime = 0;
-        c.selected = 0;
-        c.state = eCellClosed;
-    }
+    ClearCells();
     if (mShownLocation >= 0)
         for (int i = 0; i < kCellsPerLocation; ++i) ShowCell(i, eCellClosed);
     if (mProgress) mProgress->SetProgress(0.0f);
@@ -374,13 +372,20 @@ void CNewMap::Reset()
     SelectCell(0);
 }
 
-void CNewMap::ResetCells()
+void CNewMap::ClearCells()
 {
+    // A cell without a level stays without one: closing it would make it a
+    // cell that opens and starts a level that does not exist.
     for (SMapCell& c : mCells) {
         c.bestTime = 0;
         c.selected = 0;
-        c.state = eCellClosed;
+        if (c.state != eCellNone) c.state = eCellClosed;
     }
+}
+
+void CNewMap::ResetCells()
+{
+    ClearCells();
     for (float& h : mHighlight) h = 0.0f;
 }
 

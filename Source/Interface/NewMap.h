@@ -88,8 +88,9 @@ public:
 
     // Builds the forms, the scene, the clouds, the panel and the progress bar.
     bool Init(int loadFlags, bool withProgress);
-    // A new game: location 0, every cell closed with no result, cell 0 selected.
+    // A new game: location 0, every cell with a level closed with no result, cell 0 selected.
     void Reset();
+    // Every cell with a level closed with no result (cells without one stay so).
     void ResetCells();
     const wchar_t* GetSelectedLevelFile() const;
     void SelectLocation(int location, bool selectCell);
@@ -169,6 +170,8 @@ public:
 
 private:
     bool Inside(int cell) const { return cell >= 0 && cell < kCellCount; }
+    // Every cell with a level closed, without result and not selected.
+    void ClearCells();
     void SetRequirement(int cell, int item, int level);
     void ShowHint(const wchar_t* name);
     void SetButtonsEnabled(bool on, bool withMainMenu);

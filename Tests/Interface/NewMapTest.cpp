@@ -339,3 +339,18 @@ TEST_F(MapTest, AfterAGoldPassTheCellShowsGoldAndTheNextCellOpensSelected)
     EXPECT_FALSE(gold.images[SMapCell::eSelect]->GetVisible());
     EXPECT_EQ(g_CurrentProfile.Levels[0].CellState, 5);
 }
+
+TEST_F(MapTest, ResettingKeepsCellsWithoutALevelOutOfPlay)
+{
+    CLogic& logic = Logic(); // three levels
+    CNewMap& map = *logic.mMap;
+    map.Reset();
+    map.ResetCells();
+    EXPECT_EQ(States(map, 0, 5), "11100");
+    for (int i = 0; i < CNewMap::kCellCount; ++i) map.SetCellState(i, eCellGold, true);
+    EXPECT_EQ(States(map, 0, 5), "55500");
+    EXPECT_FALSE(map.IsCellUsed(3));
+    EXPECT_EQ(map.mFurthestOpened, 2);
+    EXPECT_LE(map.mProgress->mMask->GetScale().x, 1.0f);
+    EXPECT_GE(map.mProgress->mMask->GetScale().x, 0.0f);
+}
