@@ -19,6 +19,9 @@ CMapClouds::CMapClouds()
 
 bool CMapClouds::Load(unsigned flags)
 {
+    // Once made, a load only brings the device resources back (the map's own load).
+    for (const SCloud& c : mClouds)
+        if (c.model || c.fog) return CMemControlInitter::Load(flags);
     for (int i = 0; i < kCount; ++i) {
         SCloud& c = mClouds[i];
         c.model = LoadModel(L"dhw_map_cloud_01.QELM", kCloudNames[i], flags);

@@ -18,6 +18,7 @@ public:
     CMapClouds& operator=(const CMapClouds&) = delete;
 
     // The clouds of "dhw_map_cloud_01.QELM" and their fog; then only the swamp's and later ones stand.
+    // Called again, it only reloads their device resources.
     bool Load(unsigned flags) override;
     // Clouds set at once for the furthest open location (no fading).
     void SetOpenLocations(int location);

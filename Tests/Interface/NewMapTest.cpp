@@ -116,6 +116,9 @@ TEST_F(MapTest, CloudsClearOnePerSecondAndTheGraveyardsTwoInARow)
     CMapClouds clouds;
     clouds.Load(11);
     for (const auto& c : clouds.mClouds) ASSERT_NE(c.model, nullptr);
+    const qelgame::CStaticObject3D* first = clouds.mClouds[0].model;
+    clouds.Load(11); // the map's device reload keeps the clouds it has
+    EXPECT_EQ(clouds.mClouds[0].model, first);
     clouds.SetOpenLocations(1);
     EXPECT_EQ(clouds.mCleared, 1);
     clouds.ClearNextCloud(); // the graveyard's first cloud

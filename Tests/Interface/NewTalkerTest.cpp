@@ -1,6 +1,7 @@
 // The story talker on the null devices over the game's data set.
 #include "Interface/NewTalker.h"
 #include "Logic/LogicFixture.h"
+#include "qelcore/RenderSystem.h"
 #include "qelgame/GUI.h"
 
 class TalkerTest : public LogicFixture {
@@ -67,6 +68,17 @@ TEST_F(TalkerTest, PagesTurnOnAClickOrAfterThirtySecondsAndSkipEndsTheTalk)
     Settle();
     EXPECT_EQ(mTalker->mPage, 0);
     EXPECT_EQ(Shown(), g_TextManager->GetText(L"k_story", L"t_level_1_1"));
+
+    mCore->GetRender()->Begin();
+    mTalker->Render();
+    int panels = 0;
+    bool text = false;
+    for (const auto& r : mCore->GetRender()->FrameJournal()) {
+        panels += r.name == L"Rolik_interface_01" || r.name == L"Rolik_interface_02";
+        text = text || r.text == Shown();
+    }
+    EXPECT_EQ(panels, 2);
+    EXPECT_TRUE(text);
 
     ClickAt(0.0f, 0.0f); // on the page
     Settle();
