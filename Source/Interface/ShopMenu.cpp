@@ -3,6 +3,9 @@
 #include "EngineGlobals.h"
 #include "Interface/NewMap.h"
 #include "Logic.h"
+#include "Utils.h"
+#include "qelcore/QelString.h"
+#include "qelgame/Models.h"
 #include "qelgame/SoundSystem.h"
 
 CShopMenu* g_ShopMenu = nullptr;
@@ -37,6 +40,30 @@ int RequiredItem(int& need)
 
 } // namespace
 
+qelgame::CStaticObject3D* CShopMenu::GetItemIcon(int item, int level)
+{
+    static const wchar_t* const kIconNames[11 + 5] = {
+        L"ico_morda%i", L"ico_bomby%i", L"ico_bombox%i", L"ico_tkamen%i", L"ico_golem%i", L"ico_golems%i",
+        L"ico_sok%i",   L"ico_gaz%i",   L"ico_web%i",    L"ico_rope%i",   L"ico_katapulty%i", L"ico_market%i",
+        L"ico_sklad%i", L"ico_transport%i", L"ico_neft%i", L"ico_helper%i"};
+    static const wchar_t* const kProtector[3] = {L"ico_ment_sablya", L"ico_ment_shlem", L"ico_ment_karabin"};
+    static const wchar_t* const kSingle[5] = {L"ico_boloto", L"ico_gribnik", L"ico_item_05", L"ico_item_06",
+                                              L"ico_item_03"};
+    if (item < 0 || item >= kItemCount || level < 0 || level > 2) return nullptr;
+    if (item >= 17) level = 0; // one level only
+    qelgame::CStaticObject3D*& icon = mIcons[item][level];
+    if (icon) return icon;
+    std::wstring name;
+    if (item == 15)
+        name = kProtector[level];
+    else if (item >= 17)
+        name = kSingle[item - 17];
+    else
+        name = qelcore::FormatW(kIconNames[item < 15 ? item : 15], level + 1);
+    icon = LoadModel(L"dhw_ico_house.QELM", name.c_str(), 11);
+    return icon;
+}
+
 const wchar_t* CShopMenu::GetItemKey(int item)
 {
     return item >= 0 && item < kItemCount ? kItemKeys[item] : L"";
@@ -64,6 +91,11 @@ CShopMenu::CShopMenu() { g_ShopMenu = this; }
 
 CShopMenu::~CShopMenu()
 {
+    for (auto& icons : mIcons)
+        for (qelgame::CStaticObject3D*& icon : icons) {
+            delete icon;
+            icon = nullptr;
+        }
     if (g_ShopMenu == this) g_ShopMenu = nullptr;
 }
 

@@ -2,6 +2,7 @@
 // their rules, the level panel, the mini-game button, the clouds and the
 // progress bar, and the map in the campaign's frames.
 #include "Game.h"
+#include "Container.h"
 #include "HintMenu.h"
 #include "Interface/MapClouds.h"
 #include "Interface/MapInfo.h"
@@ -236,9 +237,30 @@ TEST_F(MapTest, PanelOpensItsTabOutwardsAndCentresTheGoalsByCount)
                       k < g.taken ? std::to_wstring(g.amounts[k]) : std::wstring());
         }
     }
-    // Without a required item's icon there is no tab, and no tab sound.
+    // A level without a requirement: no tab, no tab sound, and nothing is missing.
+    g_SoundSystem->ClearJournal();
+    map.SelectCell(3);
     EXPECT_FLOAT_EQ(info.mSlideProgress, -1.0f);
     EXPECT_FALSE(Played(L"Vyezjaet_tablichka"));
+    EXPECT_TRUE(info.mHasItem);
+    EXPECT_FALSE(info.mRightParts[3]->GetVisible());
+
+    // One that needs the tombstone's first level: the tab slides out with its icon, framed red.
+    map.GetCell(4)->requiredItem = 3;
+    map.GetCell(4)->requiredLevel = 0;
+    map.SelectCell(4);
+    ASSERT_NE(info.mItemIcon, nullptr);
+    EXPECT_FLOAT_EQ(info.mSlideProgress, 0.0f);
+    EXPECT_TRUE(Played(L"Vyezjaet_tablichka"));
+    EXPECT_TRUE(Played(L"Otricatelnyi_zvuk"));
+    EXPECT_FALSE(info.mHasItem);
+    info.Update(1.0f, mCursor.get());
+    EXPECT_FLOAT_EQ(info.mSlideProgress, 1.0f);
+    EXPECT_FLOAT_EQ(info.mSlide->GetPosition3D().x, info.mTabBase.x + 160.0f + 208.0f);
+    EXPECT_GT(info.mRed[0]->GetAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(info.mGreen[0]->GetAlpha(), 0.0f);
+    map.SelectCell(4); // showing it again starts the slide again
+    EXPECT_FLOAT_EQ(info.mSlideProgress, 0.0f);
 }
 
 TEST_F(MapTest, TheLevelTitleTakesItsNumberOnlyThroughOneIntegerConversion)
