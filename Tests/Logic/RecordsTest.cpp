@@ -75,6 +75,7 @@ TEST_F(LogicLevelRecords, GoalsGoToTheMapInKeyOrderAtMostFour)
         EXPECT_EQ(info->mGoalLabels[static_cast<std::size_t>(g)], labels[g]);
         EXPECT_EQ(mMap.GetCell(4)->goals[g].textKey, texts[g]);
         EXPECT_EQ(mMap.GetCell(4)->goals[g].value, counts[g]);
+        EXPECT_EQ(mMap.GetCell(4)->goals[g].need, counts[g]); // the amount the map's panel shows
         EXPECT_EQ(mMap.GetCell(4)->goals[g].kind, kinds[g]);
     }
 }
