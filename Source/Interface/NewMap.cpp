@@ -365,8 +365,9 @@ void CNewMap::Reset()
     mFurthestOpened = 0;
     SelectLocation(0, true);
     ClearCells();
+    // Redrawn as they now are: closed, or empty where no level is.
     if (mShownLocation >= 0)
-        for (int i = 0; i < kCellsPerLocation; ++i) ShowCell(i, eCellClosed);
+        for (int i = 0; i < kCellsPerLocation; ++i) ShowCell(i, mCells[mShownLocation * kCellsPerLocation + i].state);
     if (mProgress) mProgress->SetProgress(0.0f);
     mFurthestOpened = 0;
     SelectCell(0);

@@ -372,6 +372,9 @@ TEST_F(MapTest, ResettingKeepsCellsWithoutALevelOutOfPlay)
     map.Reset();
     map.ResetCells();
     EXPECT_EQ(States(map, 0, 5), "11100");
+    EXPECT_TRUE(map.GetCell(2)->images[SMapCell::eClosed]->GetVisible());
+    EXPECT_FALSE(map.GetCell(3)->images[SMapCell::eClosed]->GetVisible()); // no level, no cell
+    EXPECT_STREQ(map.GetCell(3)->images[SMapCell::eNum]->GetText(), L"");
     for (int i = 0; i < CNewMap::kCellCount; ++i) map.SetCellState(i, eCellGold, true);
     EXPECT_EQ(States(map, 0, 5), "55500");
     EXPECT_FALSE(map.IsCellUsed(3));
