@@ -220,6 +220,7 @@ bool CLogic::Load()
     (new CHintArrow())->Load(); // becomes g_HintArrow
     delete g_ProductHint;
     g_ProductHint = new CProductHint();
+    g_ProductHint->Load();
     Step();
 
     delete mMetaManager;
@@ -788,6 +789,7 @@ bool CLogic::ReInit()
     if (g_DialogManager) g_DialogManager->ReInit();
     if (mMetaManager) mMetaManager->ReInit();
     if (g_NewTalker) g_NewTalker->ReInit();
+    if (g_ProductHint) g_ProductHint->ReInit();
     if (mShop) mShop->ReInit();
     if (g_Dimmer) g_Dimmer->ReInit();
     if (mLevel) mLevel->ReInit();

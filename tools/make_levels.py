@@ -62,8 +62,13 @@ def design(n):
     buildings = []
     for place, kind in enumerate(chosen):
         ready = 0 if (place == count - 1 and count > 1 and idx % 3 == 2) else 1
-        buildings.append({"NumPos": place, "Type": kind, "Ready": ready,
-                          "maxUpLevel": min(3, 1 + loc // 2 + (1 if idx >= 10 else 0))})
+        building = {"NumPos": place, "Type": kind, "Ready": ready}
+        # An upgrade limit is also the shop item the map asks for before the
+        # level can be played: the garden's levels ask for none, so a new
+        # player can start, and later locations ask for rising item levels.
+        if loc >= 1:
+            building["maxUpLevel"] = min(3, loc // 2 + (1 if idx >= 10 else 0))
+        buildings.append(building)
     lvl["buildings"] = buildings
     lvl["NoMarket"] = 1 if n < 4 else 0
     lvl["NoWare"] = 0

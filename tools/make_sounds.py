@@ -77,6 +77,17 @@ def main():
     write("as_dojd.wav", noise(1.0))
     write("as_vhod_na_chertej.wav", chirp(0.3, 300, 600, 0.5))
     write("i_trophy.wav", chord(0.15, [784]) + chord(0.15, [988]) + chord(0.3, [1175]))
+    # The campaign map: a location chosen (a note of its own each), a cell
+    # chosen, a level opened, a missing item, the panel's tab, the map's ambience.
+    for name, f in (("select_ogorod", 392), ("select_boloto", 330), ("select_kladbische", 262),
+                    ("select_vulkan", 220), ("select_zamok", 294)):
+        write(name + ".wav", chirp(0.2, f, f * 1.5, 0.5))
+    write("vydelenie_urovnya.wav", chord(0.08, [1046]))
+    write("tocatta.wav", chord(0.25, [220, 261.63, 329.63], 0.5) + chord(0.5, [207.65, 246.94, 311.13], 0.5))
+    write("krov_ili_jija.wav", noise(0.4, 0.3, seed=11))
+    write("otricatelnyi_zvuk.wav", chirp(0.25, 220, 140, 0.5))
+    write("vyezjaet_tablichka.wav", chirp(0.15, 500, 700, 0.35))
+    write("as_vampirskii_mir.wav", chord(1.0, [98, 98.5, 147], 0.2, 0.02, 0.02))
     # The films' soundtracks: a held chord each.
     write("rolik_gloamrise.wav", chord(2.0, [146.83, 174.61, 220], 0.4, 0.2, 0.4))
     write("dhw_r02.wav", chord(2.0, [164.81, 207.65, 246.94], 0.4, 0.2, 0.4))

@@ -101,7 +101,8 @@ bool CLevelInfo::Load(const wchar_t* fileName, int index)
             mGoalTexts[slot] = text;
             const int count = IntValue(attr);
             if (count <= 0) continue;
-            if (g_NewMap) g_NewMap->SetCellGoal(mIndex, slot, kind, count, 0, g_GoalIcons[i], text.c_str());
+            // The count is the goal's amount on the map's level panel (an entry without one is unused).
+            if (g_NewMap) g_NewMap->SetCellGoal(mIndex, slot, kind, count, count, g_GoalIcons[i], text.c_str());
             mGoalLabels.push_back(label);
         }
     }

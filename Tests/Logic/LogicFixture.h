@@ -5,6 +5,8 @@
 // (input, video player, campaign controller).
 #include "EngineGlobals.h"
 #include "Interface/NewMap.h"
+#include "Left/Win.h"
+#include "Levels/BaseLevel.h"
 #include "Logic.h"
 #include "Meta/Meta_Cabinet.h"
 #include "ProfileStore.h"
@@ -24,6 +26,24 @@
 #include <memory>
 #include <string>
 
+// Makes the level's goals object report the result at the next poll.
+inline void ForceResult(CBaseLevel& level, int result)
+{
+    ASSERT_NE(level.mWin, nullptr);
+    CWin& win = *level.mWin;
+    if (result == eResultLeft) {
+        win.mLeft = true;
+        win.mProgress = 1.0f;
+        return;
+    }
+    if (result == eResultRunning) return;
+    win.mState = 6;
+    win.mProgress = 1.0f;
+    win.mGoldTime = 100;
+    win.mSilverTime = 200;
+    win.mLevelTime = result == eResultGold ? 50.0f : result == eResultSilver ? 150.0f : 300.0f;
+}
+
 class LogicFixture : public ::testing::Test {
 protected:
     // The game's own data set.
@@ -39,6 +59,7 @@ protected:
         mCore = std::make_unique<qelgame::CGameCore>(qeldevice::CreateNullDevices());
         mFs = std::make_unique<qelfile::CFileSystem>(dataFolder);
         mFs->InsertPath(L"Data\\Models", qelfile::eFileModel);
+        mFs->InsertPath(L"Data\\Textures", qelfile::eFileTexture);
         qelfile::SetFileSystem(mFs.get());
         SetEngineGlobals(mCore.get());
         g_TextManager->Load(L"DataLoc\\Texts\\Videos.xml");

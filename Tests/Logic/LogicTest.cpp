@@ -18,25 +18,6 @@
 
 namespace {
 
-// Makes the level's goals object report the result at the next poll.
-void ForceResult(CBaseLevel& level, int result)
-{
-    ASSERT_NE(level.mWin, nullptr);
-    CWin& win = *level.mWin;
-    if (result == eResultLeft) {
-        win.mLeft = true;
-        win.mProgress = 1.0f;
-        return;
-    }
-    if (result == eResultRunning) return;
-    win.mState = 6;
-    win.mProgress = 1.0f;
-    win.mGoldTime = 100;
-    win.mSilverTime = 200;
-    win.mLevelTime = result == eResultGold ? 50.0f : result == eResultSilver ? 150.0f : 300.0f;
-}
-
-
 // The cell states of the map, as a string of digits (cells 0..n-1).
 std::string States(CNewMap& map, int n)
 {
@@ -93,7 +74,7 @@ TEST_F(LogicStates, EnteringTheGameScreenGoesToIntroMapOrTrophyRoom)
         Run(0.2f);
         EXPECT_EQ(logic.mState, c.stateAfter);
         EXPECT_EQ(logic.mMetaManager->mCurrentRoom, c.room);
-        EXPECT_EQ(logic.mMap->mShowing, c.stateAfter == eStateMap);
+        EXPECT_EQ(!logic.mMap->IsClosed(), c.stateAfter == eStateMap);
         EXPECT_EQ(g_CurrentProfile.IntroSeen, 1);
     }
 }
@@ -131,7 +112,7 @@ TEST_F(LogicStates, MapShopHubAndMainMenuSwitches)
 
     // The map closed by its play action: the selected level on the next frame.
     logic.mMap->SelectCell(0);
-    logic.mMap->mClosed = true;
+    logic.mMap->mState = CNewMap::eClosedState;
     Frame();
     EXPECT_EQ(logic.mNextState, eStateLevel);
     EXPECT_EQ(logic.mLevel, nullptr);
@@ -179,7 +160,7 @@ TEST_F(LogicStates, TheEndingGrantsItsAwardResetsTheCampaignAndEndsInTheMainMenu
     EXPECT_TRUE(g_AwardsTracker->HasAward(1));
     EXPECT_EQ(g_CurrentProfile.IntroSeen, 0);
     EXPECT_EQ(g_CurrentProfile.Levels[2].CellState, 1);
-    g_AwardsMenu->mShowing = false; // the award pop-up would hold the frame
+    g_AwardsMenu->mState = CAwardsMenu::eClosed; // the award pop-up would hold the frame
     logic.mEndGame->mDone = true;
     Frame();
     EXPECT_EQ(logic.mState, eStateMainMenu);
@@ -326,7 +307,7 @@ TEST_F(LogicResults, ProgressSurvivesARestart)
         logic.mLevel->mBestTime = 180;
         logic.mLevel->mStarsAwarded = 12;
         g_AwardsTracker->Grant(11);
-        g_AwardsMenu->mShowing = false; // the pop-up would hold the frame
+        g_AwardsMenu->mState = CAwardsMenu::eClosed; // the pop-up would hold the frame
         Frame();
         Frame();
         ASSERT_EQ(logic.mState, eStateMap);
@@ -394,7 +375,7 @@ TEST_F(LogicMends, ALevelThatCannotBeMadeLeadsBackToTheMap)
         EXPECT_EQ(logic.mLevel, nullptr);
         EXPECT_EQ(logic.mState, eStateMap);
         EXPECT_EQ(logic.mNextState, eStateMap);
-        EXPECT_TRUE(logic.mMap->mShowing);
+        EXPECT_FALSE(logic.mMap->IsClosed());
         EXPECT_TRUE(Logged(L"back to the map"));
         if (cell == 0) {
             EXPECT_TRUE(Logged(L"newLevel->Init failed for \"Gone.xml\""));

@@ -1,5 +1,7 @@
 #include "AwardsTracker.h"
 #include "GameRandom.h"
+#include "Game.h"
+#include "HintMenu.h"
 #include "Interface/AwardsMenu.h"
 #include "Interface/NewMap.h"
 #include "Left/CollectionsCommon.h"
@@ -73,6 +75,7 @@ TEST_F(LogicLevelRecords, GoalsGoToTheMapInKeyOrderAtMostFour)
         EXPECT_EQ(info->mGoalLabels[static_cast<std::size_t>(g)], labels[g]);
         EXPECT_EQ(mMap.GetCell(4)->goals[g].textKey, texts[g]);
         EXPECT_EQ(mMap.GetCell(4)->goals[g].value, counts[g]);
+        EXPECT_EQ(mMap.GetCell(4)->goals[g].need, counts[g]); // the amount the map's panel shows
         EXPECT_EQ(mMap.GetCell(4)->goals[g].kind, kinds[g]);
     }
 }
@@ -212,6 +215,8 @@ TEST_F(LogicAwards, AnAwardWithoutACounterAdvancesNoOtherCounter)
 
 TEST_F(LogicAwards, TheSeventeenthAwardBringsAwardFourAndPopUpsComeOneByOne)
 {
+    CHintMenu hints(nullptr); // the pop-ups name their award in a hint box
+    g_HintMenu = &hints;
     for (int a = 0; a < kAwardCount; ++a)
         if (a != 4 && a != 17) mTracker.Grant(a);
     EXPECT_FALSE(mTracker.HasAward(4));
@@ -223,9 +228,12 @@ TEST_F(LogicAwards, TheSeventeenthAwardBringsAwardFourAndPopUpsComeOneByOne)
     mTracker.Grant(17); // held: nothing
     EXPECT_EQ(mTracker.mQueue.size(), 18u);
 
-    EXPECT_EQ(g_AwardsMenu->mAward, 0); // the first one is on screen
-    mTracker.PopPopup();
-    EXPECT_EQ(g_AwardsMenu->mAward, 1);
+    EXPECT_EQ(g_AwardsMenu->mCurrentAward, 0); // the first one is on screen
+    g_AwardsMenu->HideAward();                 // clicked away: once faded out, the next one
+    g_AwardsMenu->Update(1.0f, nullptr);
+    EXPECT_EQ(g_AwardsMenu->mCurrentAward, 1);
+    EXPECT_EQ(mTracker.mQueue.size(), 17u);
+    g_HintMenu = nullptr;
 }
 
 TEST_F(LogicAwards, TimeReserveCountsOnlyBestTimesUnderGold)
