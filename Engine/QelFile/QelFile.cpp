@@ -324,6 +324,7 @@ struct CFileSystem::SPack {
     zip_t* zip = nullptr;
     std::map<std::string, std::int64_t> index; // folded name -> entry
     std::vector<std::string> names;            // original names, by entry
+    std::uint64_t bytes = 0;                   // the pack file's size
     ~SPack()
     {
         if (zip) zip_discard(zip);
@@ -366,6 +367,8 @@ int CFileSystem::InsertPack(const wchar_t* packFile)
     }
     auto pack = std::make_unique<SPack>();
     pack->path = real;
+    struct stat st;
+    pack->bytes = ::stat(real.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     pack->zip = z;
     zip_int64_t n = zip_get_num_entries(z, 0);
     pack->names.resize(static_cast<size_t>(n < 0 ? 0 : n));
@@ -487,19 +490,18 @@ bool CFileSystem::ReadPackEntry(const SPack& pack, std::int64_t index, std::vect
                       qelcore::Utf8ToWide(name).c_str());
         return false;
     }
-    // The size an entry declares is not trusted: the buffer starts no larger
-    // than its compressed bytes can give (deflate makes at most 1032 bytes of
-    // one) and grows only as bytes arrive, so a small pack cannot ask for
-    // gigabytes. One byte more than declared is asked for, to see an entry
-    // longer than it says.
+    // The sizes an entry declares are not trusted: the buffer starts no
+    // larger than the pack's own bytes can give (deflate makes at most 1032
+    // bytes of one) and than a first step, and grows only as bytes arrive, so
+    // a small pack cannot ask for gigabytes. One byte more than declared is
+    // asked for, to see an entry longer than it says.
     const std::uint64_t declared = st.size;
-    std::uint64_t first = 64 * 1024;
-    if ((st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_COMP_METHOD)) {
-        const std::uint64_t packed = std::min<std::uint64_t>(st.comp_size, std::uint64_t(1) << 40);
-        if (st.comp_method == ZIP_CM_STORE) first = packed;
-        else if (st.comp_method == ZIP_CM_DEFLATE) first = packed * 1032 + 1032;
-        first = std::max<std::uint64_t>(first, 1);
-    }
+    std::uint64_t packed = pack.bytes;
+    if (st.valid & ZIP_STAT_COMP_SIZE) packed = std::min<std::uint64_t>(packed, st.comp_size);
+    std::uint64_t first = 1024 * 1024;
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE) first = std::min(first, packed);
+    else if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE) first = std::min(first, packed * 1032 + 1032);
+    first = std::max<std::uint64_t>(first, 1);
     std::uint64_t got = 0;
     bool ok = true;
     while (got <= declared) {

@@ -193,7 +193,7 @@ namespace {
 
 // A pack of one entry whose headers declare another uncompressed size.
 void MakeLyingZip(const std::filesystem::path& zipPath, const std::string& data, zip_int32_t method,
-                  std::uint32_t declared)
+                  std::uint32_t declared, std::uint32_t declaredPacked)
 {
     int err = 0;
     zip_t* z = zip_open(zipPath.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -217,6 +217,10 @@ void MakeLyingZip(const std::filesystem::path& zipPath, const std::string& data,
     const std::size_t central = bytes.find("PK\x01\x02");
     ASSERT_NE(central, std::string::npos);
     put32(central + 24, declared);
+    if (declaredPacked) {
+        put32(18, declaredPacked);
+        put32(central + 20, declaredPacked);
+    }
     std::ofstream(zipPath, std::ios::binary | std::ios::trunc) << bytes;
 }
 
@@ -240,16 +244,19 @@ TEST(FileSystem, PackEntryClaimingAHugeSizeIsRefusedWithoutTakingIt)
         const char* what;
         zip_int32_t method;
         std::uint32_t declared;
+        std::uint32_t declaredPacked; // 0: as written
     } rows[] = {
-        {"deflated, 3.8 GB declared", ZIP_CM_DEFLATE, 0xE2000000u},
-        {"stored, 3.8 GB declared", ZIP_CM_STORE, 0xE2000000u},
-        {"deflated, a few bytes more than it holds", ZIP_CM_DEFLATE, std::uint32_t(text.size() + 3)},
-        {"deflated, fewer bytes than it holds", ZIP_CM_DEFLATE, std::uint32_t(text.size() - 3)},
+        {"deflated, 3.8 GB declared", ZIP_CM_DEFLATE, 0xE2000000u, 0},
+        {"stored, 3.8 GB declared", ZIP_CM_STORE, 0xE2000000u, 0},
+        {"deflated, 3.8 GB from 3.6 MB declared", ZIP_CM_DEFLATE, 0xE2000000u, 3600000u},
+        {"stored, 3.8 GB of stored bytes declared", ZIP_CM_STORE, 0xE2000000u, 0xE2000000u},
+        {"deflated, a few bytes more than it holds", ZIP_CM_DEFLATE, std::uint32_t(text.size() + 3), 0},
+        {"deflated, fewer bytes than it holds", ZIP_CM_DEFLATE, std::uint32_t(text.size() - 3), 0},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.what);
         CTempDir dir;
-        MakeLyingZip(dir.Path() / "liar.zip", text, row.method, row.declared);
+        MakeLyingZip(dir.Path() / "liar.zip", text, row.method, row.declared, row.declaredPacked);
         qelfile::CFileSystem fs(dir.WPath());
         ASSERT_GE(fs.InsertPack(L"liar.zip"), 0);
         qelcore::ClearDebugJournal();
