@@ -31,10 +31,19 @@ bool LoadDocument(TiXmlDocument& doc, const std::wstring& fileName, unsigned kin
 {
     std::vector<std::uint8_t> bytes;
     doc.Clear();
+    doc.ClearError();
     if (!qelfile::ReadWholeFile(fileName, bytes, kind)) return false;
     std::vector<char> text(bytes.begin(), bytes.end());
     doc.SetValue(qelcore::WideToUtf8(fileName).c_str());
     return ParsePadded(doc, text);
+}
+
+std::wstring LoadFailure(const TiXmlDocument& doc)
+{
+    if (!doc.Error()) return doc.RootElement() ? L"has no root element" : L"not found";
+    if (doc.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY) return L"empty";
+    return L"malformed (line " + std::to_wstring(doc.ErrorRow()) + L": " +
+           qelcore::Utf8ToWide(doc.ErrorDesc() ? doc.ErrorDesc() : "") + L")";
 }
 
 bool ParseDocument(TiXmlDocument& doc, std::string_view text)

@@ -250,10 +250,14 @@ CParticleEffect::~CParticleEffect() = default;
 // Reads an effect's description. Pools hold many copies of one file, so
 // the parsed data is shared by every effect whose file reads the same bytes
 // (for as long as one of them lives).
-std::shared_ptr<const CParticleEffect::SData> CParticleEffect::ReadData(const std::wstring& file)
+std::shared_ptr<const CParticleEffect::SData> CParticleEffect::ReadData(const std::wstring& file, std::wstring& why)
 {
     std::vector<std::uint8_t> bytes;
-    if (!qelfile::ReadWholeFile(WithExtension(file), bytes)) return nullptr;
+    const std::wstring name = WithExtension(file);
+    if (!qelfile::ReadWholeFile(name, bytes)) {
+        why = name + L" not found";
+        return nullptr;
+    }
     std::string text(bytes.begin(), bytes.end());
     static std::map<std::string, std::weak_ptr<const SData>> shared;
     auto known = shared.find(text);
@@ -263,7 +267,14 @@ std::shared_ptr<const CParticleEffect::SData> CParticleEffect::ReadData(const st
     TiXmlDocument doc;
     const TiXmlElement* root = nullptr;
     if (qelxml::ParseDocument(doc, text)) root = doc.RootElement();
-    if (!root || !qelcore::EqualNoCase(std::string_view(root->Value()), std::string_view("Effect"))) return nullptr;
+    if (!root) {
+        why = name + L" " + qelxml::LoadFailure(doc);
+        return nullptr;
+    }
+    if (!qelcore::EqualNoCase(std::string_view(root->Value()), std::string_view("Effect"))) {
+        why = name + L" has no <Effect> root";
+        return nullptr;
+    }
 
     auto data = std::make_shared<SData>();
     qelxml::ReadBool(root, "Infinite", data->infinite);
@@ -327,9 +338,10 @@ int CParticleEffect::LoadEffect(const wchar_t* file, int infinity, const M4* pla
         return 0;
     }
 
-    std::shared_ptr<const SData> data = ReadData(mFile);
+    std::wstring why;
+    std::shared_ptr<const SData> data = ReadData(mFile, why);
     if (!data) {
-        QEL_LOG_ERROR(L"effect %ls load failed", mFile.c_str());
+        QEL_LOG_ERROR(L"effect %ls load failed: %ls", mFile.c_str(), why.c_str());
         return 0;
     }
 
