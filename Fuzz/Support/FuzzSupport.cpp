@@ -80,6 +80,12 @@ void Remove(const std::string& relative)
     fs::remove(fs::path(World().folder) / relative, ec);
 }
 
+void RemoveFolder(const std::string& relative)
+{
+    std::error_code ec;
+    fs::remove_all(fs::path(World().folder) / relative, ec);
+}
+
 std::vector<std::string_view> Split(const std::uint8_t* data, std::size_t size, std::size_t parts)
 {
     std::vector<std::string_view> out;

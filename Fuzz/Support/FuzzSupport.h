@@ -28,6 +28,7 @@ SWorld& World();
 // Writes bytes to a file of the data folder (name with "/", folders made).
 void Write(const std::string& relative, std::string_view bytes);
 void Remove(const std::string& relative);
+void RemoveFolder(const std::string& relative); // with all it holds
 
 // Splits a fuzzed input at zero bytes into at most `parts` texts: one input
 // can carry a file and its companions.

@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // The same bytes as a player's file, loaded with the folder's listing.
+    // The store writes its profiles again under their names when it ends:
+    // the folder starts empty for every input.
+    fuzz::RemoveFolder("User");
     fuzz::Write("User/Users/fuzz.dat", std::string_view(reinterpret_cast<const char*>(data), size));
     {
         CProfileStore store(qelcore::Utf8ToWide(world.folder + "/User"));
