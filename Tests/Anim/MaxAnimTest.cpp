@@ -162,6 +162,7 @@ TEST_F(AnimMaxAnim, LoopWrapEndsForAnyLength)
         {"a whole number of lengths stands on the length", 4.0f, 3, 8.0f, 4.0f},
         {"equal to the length stays", 4.0f, 3, 4.0f, 4.0f},
         {"a tiny length", 1e-30f, 3, 1.0f, -1.0f},
+        {"a tiny length beside one frame's time", 1e-20f, 3, 0.05f, -1.0f},
         {"the smallest float as length", 1e-45f, 3, 3.0e38f, -1.0f},
         {"one key of length 0 stays at 0", 0.0f, 1, 2.5f, 0.0f},
     };
