@@ -30,6 +30,12 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelW
   -DDUSK_FUZZ=ON -DDUSK_TESTS=OFF -DDUSK_BENCH=OFF >/dev/null
 cmake --build "$dir" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
+# The targets make their data folders here; one that crashed leaves its
+# folder behind, so the place is emptied before every run.
+export TMPDIR="$dir/tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
+
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # Each input must be done within a few seconds and a sane amount of memory:
