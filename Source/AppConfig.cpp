@@ -93,9 +93,15 @@ bool CAppConfig::Load(const wchar_t* file)
     mCheatOn = CheatFilePresent() ? 1 : 0;
 
     TiXmlDocument doc;
-    if (!file || !qelxml::LoadDocument(doc, file)) return false;
+    if (!file || !qelxml::LoadDocument(doc, file)) {
+        LOG_ERROR(L"Configuration %ls %ls.", file ? file : L"", qelxml::LoadFailure(doc).c_str());
+        return false;
+    }
     const TiXmlElement* root = doc.RootElement();
-    if (!root || !qelcore::EqualNoCase(root->ValueStr(), "Config")) return false;
+    if (!root || !qelcore::EqualNoCase(root->ValueStr(), "Config")) {
+        LOG_ERROR(L"Configuration %ls has no <Config> root.", file);
+        return false;
+    }
 
     qelxml::ReadText(FirstChildElementUpper(root, "SaveDir"), "Value", mSaveDir);
 

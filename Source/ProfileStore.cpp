@@ -1,6 +1,7 @@
 #include "ProfileStore.h"
 
 #include "GameApp.h"
+#include "Utils.h"
 #include "platform/Platform.h"
 #include "qelcore/QelString.h"
 
@@ -366,10 +367,13 @@ void CProfileStore::LoadAll()
         std::vector<std::uint8_t> bytes;
         if (!platform::ReadFileBytes(platform::JoinPath(users, name), bytes)) continue;
         SUserProfile record;
-        if (ReadProfile(record, bytes))
+        if (ReadProfile(record, bytes)) {
             mProfiles.push_back(record);
-        else if (std::find(mBroken.begin(), mBroken.end(), name) == mBroken.end())
-            mBroken.push_back(name);
+            continue;
+        }
+        LOG_WARNING(L"Profile file %ls is damaged (%u of %u bytes, or not a profile): not loaded.", name.c_str(),
+                    static_cast<unsigned>(bytes.size()), static_cast<unsigned>(kFileSize));
+        if (std::find(mBroken.begin(), mBroken.end(), name) == mBroken.end()) mBroken.push_back(name);
     }
 }
 

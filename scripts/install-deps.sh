@@ -16,6 +16,8 @@ PACKAGES=(
   # Drawing without a display (CI, the screenshot tests): SDL's offscreen
   # driver makes its OpenGL context through EGL on Mesa's software renderer.
   libgl1-mesa-dri libegl1 libegl-mesa0
+  # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizers' runtimes.
+  clang libclang-rt-dev
 )
 
 missing=()

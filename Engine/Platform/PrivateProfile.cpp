@@ -1,6 +1,7 @@
 #include "platform/PrivateProfile.h"
 
 #include "platform/Platform.h"
+#include "qelcore/QelLog.h"
 #include "qelcore/QelString.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct SIniText {
     std::vector<std::wstring> lines; // without their line ends
     bool crlf = false;               // the file ends its lines with CR LF
     bool bom = false;
+    bool cut = false;                // the last line has no line end: the file was cut short
 };
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -52,6 +54,7 @@ bool ParseIni(const std::wstring& file, SIniText& out)
         out.lines.push_back(qelcore::Utf8ToWide(text.substr(start, len)));
         start = end + 1;
     }
+    out.cut = !text.empty() && text.back() != '\n'; // the writer ends every line
     return true;
 }
 
@@ -87,11 +90,13 @@ constexpr long long kSettledNs = 100000000ll; // 0.1 s
 std::mutex g_IniCacheLock;
 std::map<std::wstring, SCachedIni> g_IniCache;
 
-// The parsed file, null when it cannot be read.
-std::shared_ptr<const SIniText> ReadIni(const std::wstring& file)
+// The parsed file, null when it cannot be read; with stampOut, the file's
+// stamp as it was read.
+std::shared_ptr<const SIniText> ReadIni(const std::wstring& file, SFileStamp* stampOut = nullptr)
 {
     SFileStamp stamp;
     if (!StampOf(file, stamp)) return nullptr;
+    if (stampOut) *stampOut = stamp;
     {
         std::lock_guard<std::mutex> lock(g_IniCacheLock);
         auto it = g_IniCache.find(file);
@@ -113,6 +118,28 @@ std::shared_ptr<const SIniText> ReadIni(const std::wstring& file)
         g_IniCache[file] = SCachedIni{stamp, text};
     }
     return text;
+}
+
+// A settings file that cannot be read, is empty or was cut short is logged
+// by name, once for each state of the file (reads come key by key).
+void TellState(const std::wstring& file, const SIniText* ini, const SFileStamp& stamp)
+{
+    static std::mutex lock;
+    static std::map<std::wstring, std::pair<bool, SFileStamp>> told;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = told.find(file);
+        const std::pair<bool, SFileStamp> state{ini != nullptr, ini ? stamp : SFileStamp{}};
+        if (it != told.end() && it->second == state) return;
+        if (told.size() > 64) told.clear();
+        told[file] = state;
+    }
+    if (!ini)
+        QEL_LOG_WARNING(L"Settings file %ls can't be read: the defaults are used.", file.c_str());
+    else if (ini->lines.empty())
+        QEL_LOG_INFO(L"Settings file %ls is empty: the defaults are used.", file.c_str());
+    else if (ini->cut)
+        QEL_LOG_WARNING(L"Settings file %ls ends inside a line: it was cut short.", file.c_str());
 }
 
 void ForgetIni(const std::wstring& file)
@@ -171,7 +198,9 @@ std::wstring GetPrivateProfileString(const std::wstring& section, const std::wst
                                      const std::wstring& defaultValue, std::size_t bufferSize,
                                      const std::wstring& file)
 {
-    const std::shared_ptr<const SIniText> ini = ReadIni(file);
+    SFileStamp stamp;
+    const std::shared_ptr<const SIniText> ini = ReadIni(file, &stamp);
+    TellState(file, ini.get(), stamp);
     std::wstring value;
     if (!ini || !FindValue(*ini, section, key, value)) value = defaultValue;
     if (bufferSize == 0) return {};

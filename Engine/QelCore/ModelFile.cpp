@@ -214,6 +214,10 @@ std::shared_ptr<const SModelFile> ParseModelText(const std::string& source, cons
         QEL_LOG_ERROR(L"model file %ls cannot be read: %ls", fileName.c_str(), Utf8ToWide(reader.Error()).c_str());
         return nullptr;
     }
+    // Our tools end every line; text that does not was cut short, and its
+    // last statement may be read as another (a face of two corners).
+    if (!text.empty() && text.back() != '\n')
+        QEL_LOG_WARNING(L"model file %ls ends inside a line: it was cut short.", fileName.c_str());
     const tinyobj::attrib_t& attrib = reader.GetAttrib();
     const std::vector<tinyobj::material_t>& materials = reader.GetMaterials();
     const std::size_t positions = attrib.vertices.size() / 3;
@@ -224,6 +228,7 @@ std::shared_ptr<const SModelFile> ParseModelText(const std::string& source, cons
         return V3(attrib.vertices[3 * vi], attrib.vertices[3 * vi + 1], attrib.vertices[3 * vi + 2]);
     };
 
+    std::size_t skippedFaces = 0;
     for (const tinyobj::shape_t& shape : reader.GetShapes()) {
         SBuild& b = buildFor(hasObjects ? Trim(shape.name) : JoinWords(shape.name));
         for (const tinyobj::index_t& ix : shape.points.indices) {
@@ -237,13 +242,19 @@ std::shared_ptr<const SModelFile> ParseModelText(const std::string& source, cons
             const std::size_t count = mesh.num_face_vertices[f];
             const std::size_t first = offset;
             offset += count;
-            if (count != 3 || offset > mesh.indices.size()) continue;
+            if (count != 3 || offset > mesh.indices.size()) {
+                ++skippedFaces;
+                continue;
+            }
             bool valid = true;
             for (std::size_t k = 0; k < 3; ++k) {
                 int vi = mesh.indices[first + k].vertex_index;
                 if (vi < 0 || static_cast<std::size_t>(vi) >= positions) valid = false;
             }
-            if (!valid) continue;
+            if (!valid) {
+                ++skippedFaces;
+                continue;
+            }
 
             int matId = f < mesh.material_ids.size() ? mesh.material_ids[f] : -1;
             if (matId >= static_cast<int>(materials.size())) matId = -1;
@@ -347,6 +358,9 @@ std::shared_ptr<const SModelFile> ParseModelText(const std::string& source, cons
         QEL_LOG_ERROR(L"model file %ls holds no object", fileName.c_str());
         return nullptr;
     }
+    if (skippedFaces > 0)
+        QEL_LOG_WARNING(L"model file %ls: %u faces without three known corners skipped", fileName.c_str(),
+                        static_cast<unsigned>(skippedFaces));
     for (std::size_t i = 0; i < file->objects.size(); ++i) file->byName.emplace(file->objects[i].name, i);
     return file;
 }

@@ -324,6 +324,7 @@ struct CFileSystem::SPack {
     zip_t* zip = nullptr;
     std::map<std::string, std::int64_t> index; // folded name -> entry
     std::vector<std::string> names;            // original names, by entry
+    std::uint64_t bytes = 0;                   // the pack file's size
     ~SPack()
     {
         if (zip) zip_discard(zip);
@@ -366,6 +367,8 @@ int CFileSystem::InsertPack(const wchar_t* packFile)
     }
     auto pack = std::make_unique<SPack>();
     pack->path = real;
+    struct stat st;
+    pack->bytes = ::stat(real.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     pack->zip = z;
     zip_int64_t n = zip_get_num_entries(z, 0);
     pack->names.resize(static_cast<size_t>(n < 0 ? 0 : n));
@@ -473,19 +476,52 @@ std::string CFileSystem::ResolveLoose(const std::wstring& name, unsigned kind) c
 bool CFileSystem::ReadPackEntry(const SPack& pack, std::int64_t index, std::vector<std::uint8_t>& out, bool mapped)
 {
     out.clear();
+    const std::string& name = pack.names[static_cast<size_t>(index)];
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(pack.zip, static_cast<zip_uint64_t>(index), 0, &st) != 0) return false;
+    if (zip_stat_index(pack.zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        QEL_LOG_ERROR(L"pack %ls: entry %ls can't be read", qelcore::Utf8ToWide(pack.path).c_str(),
+                      qelcore::Utf8ToWide(name).c_str());
+        return false;
+    }
     zip_file_t* zf = zip_fopen_index(pack.zip, static_cast<zip_uint64_t>(index), 0);
-    if (!zf) return false;
-    out.resize(static_cast<size_t>(st.size));
-    zip_int64_t got = out.empty() ? 0 : zip_fread(zf, out.data(), out.size());
+    if (!zf) {
+        QEL_LOG_ERROR(L"pack %ls: entry %ls can't be opened", qelcore::Utf8ToWide(pack.path).c_str(),
+                      qelcore::Utf8ToWide(name).c_str());
+        return false;
+    }
+    // The sizes an entry declares are not trusted: the buffer starts no
+    // larger than the pack's own bytes can give (deflate makes at most 1032
+    // bytes of one) and than a first step, and grows only as bytes arrive, so
+    // a small pack cannot ask for gigabytes. One byte more than declared is
+    // asked for, to see an entry longer than it says.
+    const std::uint64_t declared = st.size;
+    std::uint64_t packed = pack.bytes;
+    if (st.valid & ZIP_STAT_COMP_SIZE) packed = std::min<std::uint64_t>(packed, st.comp_size);
+    std::uint64_t first = 1024 * 1024;
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE) first = std::min(first, packed);
+    else if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE) first = std::min(first, packed * 1032 + 1032);
+    first = std::max<std::uint64_t>(first, 1);
+    std::uint64_t got = 0;
+    bool ok = true;
+    while (got <= declared) {
+        if (got == out.size())
+            out.resize(static_cast<size_t>(std::min<std::uint64_t>(declared + 1, got == 0 ? first : 2 * got)));
+        const zip_int64_t n = zip_fread(zf, out.data() + got, out.size() - got);
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        got += static_cast<std::uint64_t>(n);
+    }
     zip_fclose(zf);
-    if (got < 0 || static_cast<size_t>(got) != out.size()) {
+    if (!ok || got != declared) {
+        QEL_LOG_ERROR(L"pack %ls: entry %ls is damaged (%llu of %llu bytes)", qelcore::Utf8ToWide(pack.path).c_str(),
+                      qelcore::Utf8ToWide(name).c_str(), static_cast<unsigned long long>(got),
+                      static_cast<unsigned long long>(declared));
         out.clear();
         return false;
     }
-    if (g_ReadObserver) g_ReadObserver(pack.path + "|" + pack.names[static_cast<size_t>(index)], mapped);
+    out.resize(static_cast<size_t>(got));
+    if (g_ReadObserver) g_ReadObserver(pack.path + "|" + name, mapped);
     return true;
 }
 

@@ -10,20 +10,47 @@
 
 namespace qelxml {
 
+namespace {
+
+// TinyXML steps over a whole UTF-8 sequence once it has read its first byte,
+// so a text that ends inside one (a file cut short, or hostile) is read past
+// its terminating zero. Every text it gets ends with this many zero bytes:
+// more than the longest sequence, so the step lands on a zero and stops.
+constexpr std::size_t kZeroPadding = 8;
+
+bool ParsePadded(TiXmlDocument& doc, std::vector<char>& padded)
+{
+    padded.insert(padded.end(), kZeroPadding, '\0');
+    doc.Parse(padded.data(), nullptr, TIXML_ENCODING_UTF8);
+    return !doc.Error() && doc.RootElement() != nullptr;
+}
+
+} // namespace
+
 bool LoadDocument(TiXmlDocument& doc, const std::wstring& fileName, unsigned kind)
 {
     std::vector<std::uint8_t> bytes;
+    doc.Clear();
+    doc.ClearError();
     if (!qelfile::ReadWholeFile(fileName, bytes, kind)) return false;
-    std::string text(bytes.begin(), bytes.end());
+    std::vector<char> text(bytes.begin(), bytes.end());
     doc.SetValue(qelcore::WideToUtf8(fileName).c_str());
-    return ParseDocument(doc, text);
+    return ParsePadded(doc, text);
 }
 
-bool ParseDocument(TiXmlDocument& doc, const std::string& text)
+std::wstring LoadFailure(const TiXmlDocument& doc)
+{
+    if (!doc.Error()) return doc.RootElement() ? L"has no root element" : L"not found";
+    if (doc.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY) return L"empty";
+    return L"malformed (line " + std::to_wstring(doc.ErrorRow()) + L": " +
+           qelcore::Utf8ToWide(doc.ErrorDesc() ? doc.ErrorDesc() : "") + L")";
+}
+
+bool ParseDocument(TiXmlDocument& doc, std::string_view text)
 {
     doc.Clear();
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    return !doc.Error() && doc.RootElement() != nullptr;
+    std::vector<char> padded(text.begin(), text.end());
+    return ParsePadded(doc, padded);
 }
 
 TiXmlElement* FirstChildElementUpper(const TiXmlNode* parent, const char* name)

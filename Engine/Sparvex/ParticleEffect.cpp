@@ -25,6 +25,12 @@ namespace {
 // Emitters never keep more than this many particles, whatever the data asks:
 // a long frame at a high rate must not run away.
 constexpr std::size_t kMaxParticlesPerEmitter = 4096;
+// Counts and rates of the data are held to what an emitter can keep, so that
+// no sum or conversion of them overflows.
+constexpr int kMaxCount = static_cast<int>(kMaxParticlesPerEmitter);
+constexpr float kMaxRate = 100000.0f; // particles per second
+// Lengths, sizes and speeds beyond this are taken as this (infinities too).
+constexpr float kMaxMagnitude = 1.0e9f;
 constexpr int kTriangleList = 4;
 constexpr float kPi = 3.14159265358979f;
 
@@ -119,6 +125,21 @@ bool ReadColor(const TiXmlElement* e, const char* name, std::uint32_t& out)
     return true;
 }
 
+// A number of the data held finite: NaN gives the fallback, infinities and
+// huge values are cut to kMaxMagnitude.
+float Tame(float v, float fallback)
+{
+    if (std::isnan(v)) return fallback;
+    return std::clamp(v, -kMaxMagnitude, kMaxMagnitude);
+}
+void Tame(SRange& r, float fallback)
+{
+    r.lo = Tame(r.lo, fallback);
+    r.hi = Tame(r.hi, fallback);
+    if (r.hi < r.lo) std::swap(r.lo, r.hi);
+}
+void Tame(V3& v) { v = V3(Tame(v.x, 0.0f), Tame(v.y, 0.0f), Tame(v.z, 0.0f)); }
+
 std::uint32_t LerpColor(std::uint32_t a, std::uint32_t b, float t, float alpha)
 {
     std::uint32_t out = 0;
@@ -127,8 +148,8 @@ std::uint32_t LerpColor(std::uint32_t a, std::uint32_t b, float t, float alpha)
         float cb = static_cast<float>((b >> shift) & 0xFFu);
         float c = ca + (cb - ca) * t;
         if (shift == 24) c *= alpha;
-        int ci = static_cast<int>(c + 0.5f);
-        ci = std::clamp(ci, 0, 255);
+        if (!(c > 0.0f)) c = 0.0f; // NaN too
+        const int ci = static_cast<int>(std::min(c, 255.0f) + 0.5f);
         out |= static_cast<std::uint32_t>(ci) << shift;
     }
     return out;
@@ -229,10 +250,14 @@ CParticleEffect::~CParticleEffect() = default;
 // Reads an effect's description. Pools hold many copies of one file, so
 // the parsed data is shared by every effect whose file reads the same bytes
 // (for as long as one of them lives).
-std::shared_ptr<const CParticleEffect::SData> CParticleEffect::ReadData(const std::wstring& file)
+std::shared_ptr<const CParticleEffect::SData> CParticleEffect::ReadData(const std::wstring& file, std::wstring& why)
 {
     std::vector<std::uint8_t> bytes;
-    if (!qelfile::ReadWholeFile(WithExtension(file), bytes)) return nullptr;
+    const std::wstring name = WithExtension(file);
+    if (!qelfile::ReadWholeFile(name, bytes)) {
+        why = name + L" not found";
+        return nullptr;
+    }
     std::string text(bytes.begin(), bytes.end());
     static std::map<std::string, std::weak_ptr<const SData>> shared;
     auto known = shared.find(text);
@@ -242,12 +267,20 @@ std::shared_ptr<const CParticleEffect::SData> CParticleEffect::ReadData(const st
     TiXmlDocument doc;
     const TiXmlElement* root = nullptr;
     if (qelxml::ParseDocument(doc, text)) root = doc.RootElement();
-    if (!root || !qelcore::EqualNoCase(std::string_view(root->Value()), std::string_view("Effect"))) return nullptr;
+    if (!root) {
+        why = name + L" " + qelxml::LoadFailure(doc);
+        return nullptr;
+    }
+    if (!qelcore::EqualNoCase(std::string_view(root->Value()), std::string_view("Effect"))) {
+        why = name + L" has no <Effect> root";
+        return nullptr;
+    }
 
     auto data = std::make_shared<SData>();
     qelxml::ReadBool(root, "Infinite", data->infinite);
     qelxml::ReadFloat(root, "Duration", data->duration);
     if (!(data->duration >= 0.0f)) data->duration = 0.0f;
+    data->duration = Tame(data->duration, 0.0f);
     for (const TiXmlElement* e = qelxml::IterateChildrenElementUpper(root, "Emitter", nullptr); e;
          e = qelxml::IterateChildrenElementUpper(root, "Emitter", e)) {
         SData::SEmitter em;
@@ -268,10 +301,20 @@ std::shared_ptr<const CParticleEffect::SData> CParticleEffect::ReadData(const st
         qelxml::ReadFloat(e, "Radius", em.radius);
         // Nonsense in the data is tamed rather than refused.
         if (!(em.rate >= 0.0f)) em.rate = 0.0f;
-        em.burst = std::max(em.burst, 0);
-        em.count = std::max(em.count, 0);
+        em.rate = std::min(em.rate, kMaxRate);
+        em.burst = std::clamp(em.burst, 0, kMaxCount);
+        em.count = std::clamp(em.count, 0, kMaxCount);
+        Tame(em.life, 1.0f);
         em.life.lo = std::max(em.life.lo, 0.001f);
         em.life.hi = std::max(em.life.hi, em.life.lo);
+        Tame(em.speed, 0.0f);
+        Tame(em.size, 8.0f);
+        Tame(em.sizeEnd, 8.0f);
+        em.spread = Tame(em.spread, 0.0f);
+        Tame(em.direction);
+        Tame(em.gravity);
+        Tame(em.offset);
+        em.radius = Tame(em.radius, 0.0f);
         if (!(em.radius >= 0.0f)) em.radius = 0.0f;
         data->emitters.push_back(std::move(em));
     }
@@ -295,9 +338,10 @@ int CParticleEffect::LoadEffect(const wchar_t* file, int infinity, const M4* pla
         return 0;
     }
 
-    std::shared_ptr<const SData> data = ReadData(mFile);
+    std::wstring why;
+    std::shared_ptr<const SData> data = ReadData(mFile, why);
     if (!data) {
-        QEL_LOG_ERROR(L"effect %ls load failed", mFile.c_str());
+        QEL_LOG_ERROR(L"effect %ls load failed: %ls", mFile.c_str(), why.c_str());
         return 0;
     }
 
@@ -433,7 +477,9 @@ long CParticleEffect::Update(float seconds, qelgame::CMouseCursor* cursor)
         const SData::SEmitter& def = mData->emitters[i];
         SState::SEmitter& es = st.emitters[i];
         int spawn = st.burstsDone ? 0 : def.burst;
-        es.pending += def.rate * active;
+        // No more than an emitter can keep is carried (a long frame at a
+        // high rate would not fit an int).
+        es.pending = std::min(es.pending + def.rate * active, static_cast<float>(kMaxCount));
         int fromRate = static_cast<int>(es.pending);
         es.pending -= static_cast<float>(fromRate);
         spawn += fromRate;

@@ -306,10 +306,13 @@ long CMaxAnim::UpdateAnim(float seconds, bool advance)
             if (!(mLength > 0.0f)) {
                 mTime = 0.0f; // a loop of no length stands on its first key
             } else {
-                // Whole lengths off at once; a time equal to the length stays.
-                const float runs = std::ceil(mTime / mLength) - 1.0f;
-                if (runs > 0.0f) mTime -= runs * mLength;
-                while (mTime > mLength) mTime -= mLength;
+                // Whole lengths off at once, into (0, length]: what taking
+                // the length off while the time is past it leaves, without a
+                // loop that a tiny length would keep turning for ever. fmod is
+                // exact, so a time on a whole number of lengths lands on the
+                // length itself.
+                const float rest = std::fmod(mTime, mLength);
+                mTime = rest > 0.0f ? rest : mLength;
             }
         }
     } else if (mMode == eLoop && mTime < 0.0f && mLength > 0.0f) {

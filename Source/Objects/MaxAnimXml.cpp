@@ -247,7 +247,10 @@ int CMaxAnim::ClampFrame(int frame, const wchar_t* rangeMessage) const
 int CMaxAnim::LoadAnimXml(const wchar_t* fileAnim, const wchar_t* nameAnim)
 {
     TiXmlDocument doc;
-    if (!fileAnim || !qelxml::LoadDocument(doc, fileAnim)) return 0;
+    if (!fileAnim || !qelxml::LoadDocument(doc, fileAnim)) {
+        LOG_ERROR(L"animation %ls %ls", fileAnim ? fileAnim : L"", qelxml::LoadFailure(doc).c_str());
+        return 0;
+    }
     TiXmlElement* root = doc.RootElement();
     if (!root || !qelcore::EqualNoCase(std::string_view(root->Value()), std::string_view("MaxAnimation"))) return 1;
 

@@ -147,6 +147,46 @@ TEST_F(AnimMaxAnim, LoopOfTwoSecondsTakesSeveralLengthsOffAtOnce)
     EXPECT_FLOAT_EQ(anim.GetAnimPosition(&p)->x, 5.0f);
 }
 
+// A keyframe file may give any length: the wrap must end whatever it is
+// (a subtraction loop never ends on a tiny length beside a long time).
+TEST_F(AnimMaxAnim, LoopWrapEndsForAnyLength)
+{
+    struct SRow {
+        const char* what;
+        float length;
+        int keys;
+        float step;
+        float time; // < 0: anywhere in (0, length]
+    } rows[] = {
+        {"4.5 s of a 4 s loop", 4.0f, 3, 4.5f, 0.5f},
+        {"a whole number of lengths stands on the length", 4.0f, 3, 8.0f, 4.0f},
+        {"equal to the length stays", 4.0f, 3, 4.0f, 4.0f},
+        {"a tiny length", 1e-30f, 3, 1.0f, -1.0f},
+        {"a tiny length beside one frame's time", 1e-20f, 3, 0.05f, -1.0f},
+        {"the smallest float as length", 1e-45f, 3, 3.0e38f, -1.0f},
+        {"one key of length 0 stays at 0", 0.0f, 1, 2.5f, 0.0f},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        animwriter::SFile f;
+        f.frameRate = 1;
+        f.length = row.length;
+        f.keys.resize(size_t(row.keys));
+        mDir.Write("Data/Animation/wrap.wrap.anim", animwriter::Write(f));
+        CMaxAnim anim(mCore.get());
+        ASSERT_EQ(anim.LoadAnim(L"Data\\Animation\\wrap.xaf", L"wrap"), 1);
+        anim.PlayLoop();
+        anim.Update(row.step, nullptr);
+        if (row.time >= 0.0f) {
+            EXPECT_FLOAT_EQ(anim.GetTime(), row.time);
+        } else {
+            EXPECT_GT(anim.GetTime(), 0.0f);
+            EXPECT_LE(anim.GetTime(), row.length);
+        }
+        EXPECT_EQ(anim.GetPlayMode(), CMaxAnim::eLoop);
+    }
+}
+
 TEST_F(AnimMaxAnim, ChildPausesAndStaysDrawnWhenStopped)
 {
     CMaxAnimChild child(mCore.get());

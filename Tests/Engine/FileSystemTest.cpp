@@ -188,3 +188,84 @@ TEST(FileSystem, ListsFilesSortedWithPattern)
     auto files = fs.ListFiles(L"dataloc\\logo", L"*.PNG");
     EXPECT_EQ(files, (std::vector<std::wstring>{L"a.png", L"b.png", L"e.png"}));
 }
+
+namespace {
+
+// A pack of one entry whose headers declare another uncompressed size.
+void MakeLyingZip(const std::filesystem::path& zipPath, const std::string& data, zip_int32_t method,
+                  std::uint32_t declared, std::uint32_t declaredPacked)
+{
+    int err = 0;
+    zip_t* z = zip_open(zipPath.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
+    const zip_int64_t index = zip_file_add(z, "Data/big.xml", src, ZIP_FL_OVERWRITE);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_set_file_compression(z, static_cast<zip_uint64_t>(index), method, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+
+    std::string bytes;
+    {
+        std::ifstream in(zipPath, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    ASSERT_EQ(bytes.compare(0, 4, "PK\x03\x04"), 0);
+    put32(22, declared); // local header
+    const std::size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    put32(central + 24, declared);
+    if (declaredPacked) {
+        put32(18, declaredPacked);
+        put32(central + 20, declaredPacked);
+    }
+    std::ofstream(zipPath, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+long PeakRssKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+} // namespace
+
+// The size an entry declares is not believed: a pack of a few hundred bytes
+// that claims gigabytes is refused, and logged by pack and entry, without the
+// memory ever being taken.
+TEST(FileSystem, PackEntryClaimingAHugeSizeIsRefusedWithoutTakingIt)
+{
+    const std::string text = "<a>" + std::string(200, 'x') + "</a>";
+    struct SRow {
+        const char* what;
+        zip_int32_t method;
+        std::uint32_t declared;
+        std::uint32_t declaredPacked; // 0: as written
+    } rows[] = {
+        {"deflated, 3.8 GB declared", ZIP_CM_DEFLATE, 0xE2000000u, 0},
+        {"stored, 3.8 GB declared", ZIP_CM_STORE, 0xE2000000u, 0},
+        {"deflated, 3.8 GB from 3.6 MB declared", ZIP_CM_DEFLATE, 0xE2000000u, 3600000u},
+        {"stored, 3.8 GB of stored bytes declared", ZIP_CM_STORE, 0xE2000000u, 0xE2000000u},
+        {"deflated, a few bytes more than it holds", ZIP_CM_DEFLATE, std::uint32_t(text.size() + 3), 0},
+        {"deflated, fewer bytes than it holds", ZIP_CM_DEFLATE, std::uint32_t(text.size() - 3), 0},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        CTempDir dir;
+        MakeLyingZip(dir.Path() / "liar.zip", text, row.method, row.declared, row.declaredPacked);
+        qelfile::CFileSystem fs(dir.WPath());
+        ASSERT_GE(fs.InsertPack(L"liar.zip"), 0);
+        qelcore::ClearDebugJournal();
+        const long before = PeakRssKb();
+        std::vector<std::uint8_t> bytes;
+        EXPECT_FALSE(fs.ReadAll(L"Data\\big.xml", bytes));
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_LT(PeakRssKb() - before, 64 * 1024);
+        EXPECT_TRUE(qelcore::JournalContains(L"liar.zip", qelcore::ELogLevel::Error));
+        EXPECT_TRUE(qelcore::JournalContains(L"Data/big.xml", qelcore::ELogLevel::Error));
+    }
+}

@@ -323,3 +323,41 @@ TEST_F(ParticleFixture, SceneParticleSystemWrapsANamedEffect)
     systems[2]->Update(0.1f, nullptr); // a failed system takes every call
     systems[2]->Render();
 }
+
+// Counts, rates and lengths out of any sensible range are held to what an
+// emitter can keep: no sum or conversion overflows, nothing becomes NaN.
+TEST_F(ParticleFixture, OutOfRangeCountsAndRatesAreHeldToTheEmitterLimit)
+{
+    struct SRow {
+        const char* what;
+        const char* emitter;
+        int live; // after one frame of 0.05 s
+    } rows[] = {
+        {"huge rate", "Rate='1e30' Life='10'", 4096},
+        {"infinite rate", "Rate='inf' Life='10'", 4096},
+        {"largest burst with a rate", "Rate='1e9' Burst='2147483647' Life='10'", 4096},
+        {"burst past int", "Burst='99999999999' Life='10'", 4096},
+        {"count past int", "Rate='1e30' Count='99999999999' Life='10'", 4096},
+        {"negative count and burst", "Rate='0' Count='-5' Burst='-2147483648' Life='10'", 0},
+        {"NaN and infinite lengths", "Rate='100' Life='nan' Size='inf..-inf' SizeEnd='nan' Speed='inf' Spread='nan'"
+                                     " Radius='inf' Gravity='nan inf -inf' Offset='1e39 0 0'",
+         5},
+    };
+    qelgame::CGameCore core(qeldevice::CreateNullDevices());
+    qelfile::SetFileSystem(mFs.get());
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        mDir.Write("Data/Particles/wild.xml",
+                   std::string("<Effect Infinite='1' Duration='nan'><Emitter ") + row.emitter + "/></Effect>");
+        CParticleEffect e(&core);
+        ASSERT_EQ(e.LoadEffect(L"Data\\Particles\\wild"), 1);
+        e.Update(0.05f);
+        EXPECT_EQ(e.LiveParticles(), row.live);
+        e.Update(1.0e30f); // a frame long beyond reason
+        EXPECT_LE(e.LiveParticles(), 4096);
+        for (const V3& p : e.ParticlePositions()) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        core.GetRender()->Begin();
+        e.Render();
+        core.GetRender()->End();
+    }
+}

@@ -1,7 +1,12 @@
 #include "qelcore/QelString.h"
+#include "Support/TempDir.h"
+#include "qelfile/QelFile.h"
 #include "qelfile/QelXml.h"
 
 #include <clocale>
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 TEST(Xml, ElementAndAttributeNamesMatchWithoutCase)
@@ -70,4 +75,35 @@ TEST(Xml, MalformedDocumentIsRefused)
     EXPECT_FALSE(qelxml::ParseDocument(doc, "<a><b></a>"));
     EXPECT_FALSE(qelxml::ParseDocument(doc, ""));
     EXPECT_FALSE(qelxml::LoadDocument(doc, L"Data\\does_not_exist.xml"));
+}
+
+// TinyXML steps over a whole UTF-8 sequence once it has seen its first byte,
+// so a text that ends inside one is read past its end. The texts here end
+// where readable memory ends: a read past them faults.
+TEST(Xml, TextEndingInsideUtf8SequenceIsReadNoFurther)
+{
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    void* map = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    char* const guard = static_cast<char*>(map) + page;
+    ASSERT_EQ(::mprotect(guard, page, PROT_NONE), 0);
+
+    CTempDir dir;
+    qelfile::CFileSystem fs(dir.WPath());
+    qelfile::SetFileSystem(&fs);
+    const char* ends[] = {"\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xF4", "\xEF\xBB"};
+    const char* starts[] = {"", "<a>", "<a b='", "<a ", "<a><!--", "<a><![CDATA[", "<", "<a>&#"};
+    for (const char* start : starts)
+        for (const char* end : ends) {
+            const std::string text = std::string(start) + "xy" + end;
+            SCOPED_TRACE(text);
+            char* at = guard - text.size();
+            std::memcpy(at, text.data(), text.size());
+            TiXmlDocument doc;
+            EXPECT_FALSE(qelxml::ParseDocument(doc, std::string_view(at, text.size())));
+            dir.Write("cut.xml", text);
+            EXPECT_FALSE(qelxml::LoadDocument(doc, L"cut.xml"));
+        }
+    qelfile::SetFileSystem(nullptr);
+    ::munmap(map, 2 * page);
 }

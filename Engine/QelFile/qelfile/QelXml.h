@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qelxml {
 
@@ -16,8 +17,12 @@ namespace qelxml {
 // and folders, "\" and case as the data writes them). False when missing or malformed;
 // the caller logs with the name it gave.
 bool LoadDocument(TiXmlDocument& doc, const std::wstring& fileName, unsigned kind = qelfile::eFileAny);
-// Parses UTF-8 text held in memory.
-bool ParseDocument(TiXmlDocument& doc, const std::string& text);
+// Why LoadDocument last failed on doc, for the caller's log line: "not
+// found", "empty" or "malformed (line N: ...)".
+std::wstring LoadFailure(const TiXmlDocument& doc);
+// Parses UTF-8 text held in memory (it need not end with a zero: TinyXML
+// gets a copy that ends with enough of them).
+bool ParseDocument(TiXmlDocument& doc, std::string_view text);
 
 // First child element with that name (case-insensitive), or null.
 TiXmlElement* FirstChildElementUpper(const TiXmlNode* parent, const char* name);

@@ -89,7 +89,7 @@ public:
 
 private:
     struct SData;
-    static std::shared_ptr<const SData> ReadData(const std::wstring& file);
+    static std::shared_ptr<const SData> ReadData(const std::wstring& file, std::wstring& why);
     struct SState;
     void ResetEmission();
     bool WillEmit() const;
