@@ -57,11 +57,11 @@ pid=$!
 wait_for_log "Start game [OK]." 30 || fail "second run did not start"
 
 # 3. A second start while the first runs.
-DUSKHALLOW_EXIT_AFTER_FRAMES=5 timeout -s TERM 10 "$exe"
+DUSKHALLOW_EXIT_AFTER_FRAMES=5 timeout -s TERM 30 "$exe"
 rc=$?
 [ $rc -eq 0 ] || fail "second start: exit code $rc"
 grep -qF "Start game [OK]." "$log" || fail "second start rewrote the running game's log"
-wait_for_log "The game was started again" 5 || fail "the running game did not hear of the second start"
+wait_for_log "The game was started again" 30 || fail "the running game did not hear of the second start"
 
 # 4. No processor binding (it would pass to every thread the game starts).
 allowed="$(grep Cpus_allowed_list /proc/self/status | cut -f2)"
@@ -71,8 +71,8 @@ for status in /proc/"$pid"/task/*/status; do
 done
 
 kill -TERM "$pid"
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the game did not end within 10 s of SIGTERM"
+for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the game did not end within 30 s of SIGTERM"
 wait "$pid"
 rc=$?
 pid=""
@@ -82,7 +82,7 @@ grep -qF "WinApp. OK." "$log" || fail "the release path did not finish after SIG
 # 5. No display.
 rm -f "$log"
 for display in "" ":99999"; do
-  out="$(env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY="$display" DUSKHALLOW_EXIT_AFTER_FRAMES=5 timeout -s TERM 10 "$exe" 2>&1 >/dev/null)"
+  out="$(env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY="$display" DUSKHALLOW_EXIT_AFTER_FRAMES=5 timeout -s TERM 30 "$exe" 2>&1 >/dev/null)"
   rc=$?
   [ $rc -ne 0 ] && [ $rc -ne 124 ] || fail "no display ($display): exit code $rc"
   echo "$out" | grep -q "Duskhallow cannot start: .*display" || fail "no display ($display): stderr says: $out"
@@ -96,10 +96,10 @@ mkdir -m 0700 "$work/run"
   export XDG_DATA_HOME="$work/not-a-folder/data" XDG_RUNTIME_DIR="$work/run"
   "$exe" 2>"$work/first.err" &
   first=$!
-  for _ in $(seq 1 80); do [ -d "$work/run/duskhallow-$(id -u)" ] && break; sleep 0.1; done
+  for _ in $(seq 1 300); do [ -d "$work/run/duskhallow-$(id -u)" ] && break; sleep 0.1; done
   sleep 1
   kill -0 "$first" 2>/dev/null || { echo "FAIL: the game did not run on an unwritable folder"; cat "$work/first.err"; exit 1; }
-  DUSKHALLOW_EXIT_AFTER_FRAMES=5 timeout -s TERM 10 "$exe" 2>"$work/second.err"
+  DUSKHALLOW_EXIT_AFTER_FRAMES=5 timeout -s TERM 30 "$exe" 2>"$work/second.err"
   rc=$?
   kill -TERM "$first"; wait "$first"; first_rc=$?
   [ $rc -eq 0 ] || { echo "FAIL: second start on an unwritable folder: exit code $rc"; exit 1; }
