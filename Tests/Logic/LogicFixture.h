@@ -48,7 +48,7 @@ protected:
         g_CurrentProfile = SUserProfile();
         g_CurrentProfile.Name = L"Mirela";
         g_MenuMusicOn = false;
-        g_CabinetTalkRequested = false;
+        g_CabinetTalkArmed = false;
         qelcore::ClearDebugJournal();
     }
 
