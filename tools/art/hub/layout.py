@@ -365,7 +365,7 @@ stars("dhw_back_sekretar", [(-470, 300), (-380, 120), (-180, 320), (0, 330), (18
 
 LAB_PICKS = {"magaz_T": (-330, -40, -130, 150), "telo_T": (150, -220, 290, 120), "styl_T": (320, -300, 460, -160),
              "ryka_T": (-480, 160, -400, 260), "kykla_T": (-470, -240, -400, -140), "cherep_T": (380, 180, 440, 240),
-             "kaktys_T": (440, -120, 500, -20), "bytilki_T": (-80, 200, 60, 270), "kletka_T": (-80, -300, 60, -160),
+             "kaktys_T": (440, -120, 500, -20), "bytilki_T": (-80, 200, 60, 270), "kletka_T": (-330, -330, -210, -200),
              "portal_T": PORTAL}
 lab = room_walls("#2a3a2a", "#2a2a22", -160)
 lab += R(-340, -50, -120, 160, "#dfe8f0", 'stroke="#4a5a6a" stroke-width="6"')  # the drawing
@@ -376,8 +376,8 @@ lab += (f'<circle cx="{512 - 230}" cy="{384 - 60}" r="50" fill="none" stroke="#2
         f'<text x="{512 - 230}" y="{384 + 30}" font-family="DejaVu Sans, sans-serif" font-size="20" fill="#2a4a8a" text-anchor="middle">SHOP</text>')
 lab += R(-90, 190, 70, 200, "#4a3a2a") + "".join(
     R(-80 + 28 * i, 200, -62 + 28 * i, 250 + (i % 2) * 15, c) for i, c in enumerate(("#3a8a5a", "#8a3a3a", "#3a5a8a", "#8a8a3a", "#6a3a8a")))
-lab += R(-80, -300, 60, -160, "none", 'stroke="#8a8a8a" stroke-width="5"') + "".join(
-    R(-80 + 20 * i, -300, -77 + 20 * i, -160, "#8a8a8a") for i in range(8))
+lab += R(-330, -330, -210, -200, "none", 'stroke="#8a8a8a" stroke-width="5"') + "".join(
+    R(-330 + 17 * i, -330, -327 + 17 * i, -200, "#8a8a8a") for i in range(8))
 lab += (f'<circle cx="{512 + 410}" cy="{384 - 210}" r="26" fill="#e8e0d0"/>'
         f'<circle cx="{512 + 401}" cy="{384 - 214}" r="6" fill="#111"/><circle cx="{512 + 419}" cy="{384 - 214}" r="6" fill="#111"/>')
 lab += R(455, -120, 485, -40, "#3a7a3a") + R(445, -120, 495, -100, "#8a4a2a")
