@@ -205,8 +205,13 @@ void LayoutMetaButtons(bool showBack, bool showMap, bool showLab)
 
 CMetaManager::CMetaManager()
 {
+    // The hub's globals belong to the run the manager lives for.
     g_MetaButtonsForm = nullptr;
     g_MetaKeyButtons.fill(nullptr);
+    g_KeyHomesStored = false;
+    g_HubMusicOn = false;
+    g_KeyDragActive = false;
+    g_MetaAmbientSound.clear();
     g_MetaManager = this;
 }
 
