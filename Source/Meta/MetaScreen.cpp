@@ -145,6 +145,7 @@ bool CMetaScreen::RequestTransition(int code)
     if (mState != eIdle || (g_NewTalker && g_NewTalker->IsActive())) return false;
     mTargetRoom = code;
     mState = eLeaving;
+    LOG_INFO(L"Hub room %i leaves for %i", mRoomCode, code);
     return true;
 }
 

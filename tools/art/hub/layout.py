@@ -214,8 +214,9 @@ SULTAN = svg("sultan", 160, 320, figure(
 
 CAB_STARS = [(-380, 60), (-470, -300), (-150, -200), (300, 200), (300, 90), (300, -20), (450, 150),
              (-250, 320), (150, 330), (-120, 100), (470, -330), (-300, -330), (0, -360), (190, -300), (-40, 300)]
-CAB_PICKS = {"telefon_T": (-235, -128, -165, -95), "pero_T": (148, -132, 215, -50),
-             "kybok_01_T": (60, -124, 105, -60), "door_T": (400, -200, 500, 120),
+# things on the desk: the desk drawing's top edge (y = -40) lies at z = -130
+CAB_PICKS = {"telefon_T": (-228, -202, -142, -150), "pero_T": (130, -200, 195, -130),
+             "kybok_01_T": (56, -200, 106, -138), "door_T": (400, -200, 500, 120),
              "knigi_01_T": CAB_BOOKS[0], "knigi_02_T": CAB_BOOKS[1], "knigi_03_T": CAB_BOOKS[2]}
 model("GameData/Data/Backs/back_cabinet.qelm", "The cabinet's scene (back_cabinet.xml).",
       [obj("Fon", quad(FULL, CAB_BACK, 0)),
@@ -287,7 +288,9 @@ FORK_DOORS = {"l_door_T": (-420, -170, -260, 130), "r_door_T": (260, -170, 420, 
 PORTAL = (-200, -384, 200, -280)
 fork_extra = (R(PORTAL[0], PORTAL[1], PORTAL[2], PORTAL[3], "#1a1010", 'opacity="0.6"') +
               f'<text x="512" y="{384 + 340}" font-family="DejaVu Serif, serif" font-size="26" fill="#c8a060" text-anchor="middle">the cabinet</text>'
-              f'<text x="512" y="{384 - 215}" font-family="DejaVu Serif, serif" font-size="22" fill="#c8a060" text-anchor="middle">balcony</text>')
+              f'<text x="512" y="{384 - 215}" font-family="DejaVu Serif, serif" font-size="22" fill="#c8a060" text-anchor="middle">balcony</text>'
+              f'<text x="{512 - 340}" y="{384 - 150}" font-family="DejaVu Serif, serif" font-size="22" fill="#c8a060" text-anchor="middle">left hall</text>'
+              f'<text x="{512 + 340}" y="{384 - 150}" font-family="DejaVu Serif, serif" font-size="22" fill="#c8a060" text-anchor="middle">right hall</text>')
 FORK_BACK = hall("fork_back", FORK_DOORS.values(), fork_extra)
 FORK_STARS = [(-470, 200), (-340, 250), (-180, 300), (180, 300), (340, 250), (470, 200), (-470, -250), (470, -250),
               (-300, -330), (300, -330), (-150, -220), (150, -220), (0, 300), (-230, 80)]
