@@ -86,6 +86,8 @@ public:
     const wchar_t* mStarPickFile = nullptr;
     int mRoomCode = -1;
     CMetaManager* mManager = nullptr;
+    // Clickable objects by pick-model name.
+    std::map<std::wstring, SMetaPhrase> mPhrases;
 
 protected:
     // The stars not yet gone.
@@ -107,8 +109,6 @@ protected:
 
     // Enables or disables a child of the room form (nothing without one).
     void EnableFormChild(const wchar_t* name, bool enable);
-
-    std::map<std::wstring, SMetaPhrase> mPhrases;
 
 private:
     struct SLightPair {
