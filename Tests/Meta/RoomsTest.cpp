@@ -200,3 +200,22 @@ TEST_F(HubFixture, TheScientistsSixRemarksGoOnInTurnFromVisitToVisit)
     EXPECT_EQ(g_NewTalker->mText, g_TextManager->GetText(L"k_talks", L"t_lab_talk_03"));
     EXPECT_EQ(g_LabRemarkCount, 3);
 }
+
+TEST_F(HubFixture, TheCabinetsFlamesFollowTheirFlickerTracks)
+{
+    CMetaScreen& cabinet = Enter(9);
+    for (const wchar_t* pair : {L"01", L"02", L"03"}) {
+        SCOPED_TRACE(pair);
+        auto* track = dynamic_cast<CMaxAnim*>(cabinet.GetObject(std::wstring(L"fire_") + pair));
+        qelgame::CBaseGeometryObject* flame = cabinet.GetObject(std::wstring(L"A_fire_") + pair);
+        ASSERT_NE(track, nullptr);
+        ASSERT_NE(flame, nullptr);
+        EXPECT_EQ(track->GetPlayMode(), CMaxAnim::eLoop);
+        qelmath::Vec3<float> at;
+        track->GetAnimPosition(&at);
+        EXPECT_LT(at.x, -300.0f); // in the fireplace
+        EXPECT_FLOAT_EQ(flame->GetPosition3D().x, at.x);
+        EXPECT_FLOAT_EQ(flame->GetPosition3D().z, at.z);
+    }
+    EXPECT_FALSE(Logged(L"MaxAnim"));
+}

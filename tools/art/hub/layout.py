@@ -212,6 +212,9 @@ SULTAN = svg("sultan", 160, 320, figure(
     '<ellipse cx="80" cy="34" rx="50" ry="26" fill="#f0f0e0"/><circle cx="80" cy="16" r="8" fill="#c02030"/>',
     '<path d="M50,120 L80,300 L110,120" stroke="#e0b030" stroke-width="6" fill="none"/>'))
 
+FLAME = svg("flame", 48, 96, '<path d="M24,94 Q2,70 10,44 Q16,60 20,50 Q14,24 26,2 Q30,30 38,36 Q46,58 40,70 Q48,80 24,94 Z" '
+            'fill="#ff9a2a" opacity="0.9"/><path d="M24,92 Q12,76 18,60 Q24,70 28,58 Q36,74 24,92 Z" fill="#fff0a0"/>')
+CAB_FLAMES = [(-410, -170), (-380, -150), (-350, -175)]
 CAB_STARS = [(-380, 60), (-470, -300), (-150, -200), (300, 200), (300, 90), (300, -20), (450, 150),
              (-250, 320), (150, 330), (-120, 100), (470, -330), (-300, -330), (0, -360), (190, -300), (-40, 300)]
 # things on the desk: the desk drawing's top edge (y = -40) lies at z = -130
@@ -223,7 +226,10 @@ model("GameData/Data/Backs/back_cabinet.qelm", "The cabinet's scene (back_cabine
        obj("general", quad((-60, -160, 100, 160), GENERAL, 1)),
        obj("torgovec", quad((-60, -160, 100, 160), TRADER, 1)),
        obj("syltan", quad((-60, -160, 100, 160), SULTAN, 1)),
-       obj("desk", quad((-260, -340, 260, -130), CAB_DESK, 2))] + arrows())
+       obj("desk", quad((-260, -340, 260, -130), CAB_DESK, 2))] +
+      [obj(f"A_fire_{i + 1:02d}", quad((x - 20, z - 45, x + 20, z + 45), FLAME, 1)) for i, (x, z) in enumerate(CAB_FLAMES)] +
+      [obj(f"fire_{i + 1:02d}", quad((x - 1, z - 1, x + 1, z + 1), None, 1, [1, 1, 1], 0)) for i, (x, z) in enumerate(CAB_FLAMES)] +
+      arrows())
 model("GameData/Data/Backs/back_cabinet.qelt", "Pick models of the cabinet's scene.",
       [obj(n, quad(r)) for n, r in CAB_PICKS.items()], pick=True)
 stars("dhw_back_cabinet", CAB_STARS, "Hidden stars of the cabinet.")
@@ -445,13 +451,25 @@ import make_anim  # noqa: E402
 
 nodes = []
 for i, (n, ((x, z), s, tex)) in enumerate(LAB_PARTS.items()):
-    dx, dz = ((0, 14), (12, 0), (0, -10))[i % 3]
+    dx, dz = ((0, 30), (25, 0), (0, -25))[i % 3]
     src = {"name": n, "frames": 31, "path": [{"frame": 0, "position": [x, 5, z]},
                                               {"frame": 15, "position": [x + dx, 5, z + dz]},
                                               {"frame": 30, "position": [x, 5, z]}]}
     frames, vis, us, vs = make_anim.frames_of(src)
     text = make_anim.write_xml(src, frames, vis, us, vs).decode()
     nodes.append(text[text.index("  <Node"):text.index("</MaxAnimation>")])
+fire_nodes = []
+for i, (x, z) in enumerate(CAB_FLAMES):
+    # a restless flicker: up and down by a few units, each tongue out of step
+    pts = [(0, 0), (3, 5 + i), (6, -2), (9, 7 - i), (12, 1), (15, 6), (18, -1 - i), (21, 4), (24, 0)]
+    src = {"name": f"fire_{i + 1:02d}", "frames": 25,
+           "path": [{"frame": f, "position": [x + (1 if f % 6 == 3 else 0) * (i - 1) * 2, 1, z + dz]} for f, dz in pts]}
+    frames, vis, us, vs = make_anim.frames_of(src)
+    text = make_anim.write_xml(src, frames, vis, us, vs).decode()
+    fire_nodes.append(text[text.index("  <Node"):text.index("</MaxAnimation>")])
+(HERE.parent.parent.parent / "GameData/Data/Animation/back_cabinet_fire.xaf").write_text(
+    '<?xml version="1.0" encoding="utf-8"?>\n<!-- The cabinet fire\'s flicker: made by tools/art/hub/layout.py -->\n'
+    '<MaxAnimation>\n  <SceneInfo frameRate="30" ticksPerFrame="160"/>\n' + "".join(fire_nodes) + "</MaxAnimation>\n")
 (HERE.parent.parent.parent / "GameData/Data/Animation/back_laboratory_meh.xaf").write_text(
     '<?xml version="1.0" encoding="utf-8"?>\n<!-- The laboratory machine: made by tools/art/hub/layout.py -->\n'
     '<MaxAnimation>\n  <SceneInfo frameRate="30" ticksPerFrame="160"/>\n' + "".join(nodes) + "</MaxAnimation>\n")
