@@ -118,16 +118,13 @@ void CmdBalcony(qelgame::CGUIBaseObject*, int) { OnScreen(5); }
 void CmdCollections(qelgame::CGUIBaseObject*, int) { OnScreen(3); }
 void CmdMovies(qelgame::CGUIBaseObject*, int) { OnScreen(4); }
 
-// The core the commands were registered with: a new core (a new run) registers them again.
-qelgame::CGameCore* s_CommandsCore = nullptr;
-
 } // namespace
 
 void RegisterMetaCommands()
 {
-    if (!g_GameCore || s_CommandsCore == g_GameCore || !g_GameCore->GetScript()) return;
-    s_CommandsCore = g_GameCore;
-    qelgame::CScriptFunctions* s = g_GameCore->GetScript();
+    // Once per script: a new game core (a new run) gets them again.
+    qelgame::CScriptFunctions* s = g_GameCore ? g_GameCore->GetScript() : nullptr;
+    if (!s || s->HasCommand(L"MetaTransitionTo_Map")) return;
     s->AddCommand(L"MetaTransitionTo_Map", CmdMap);
     s->AddCommand(L"MetaTransitionTo_MainMenu", CmdMainMenu);
     s->AddCommand(L"MetaTransitionTo_BaseFork", CmdBaseFork);

@@ -77,3 +77,31 @@ TEST_F(HubFixture, TheCabinetsKeyHintsComeOneAfterTheOtherOncePerPlayer)
     EXPECT_TRUE(RoomButton(L"BMap")->GetEnable()); // nothing is up, so nothing stays disabled
     EXPECT_TRUE(RoomButton(L"BDoor")->GetEnable());
 }
+
+TEST_F(HubFixture, TheRoomsButtonsRunTheHubsCommandsAndTheFirstTalkKeepsTheCabinetDoorShut)
+{
+    g_NewMap->mSelected = 0;
+    g_CabinetTalkArmed = true;
+    Enter(9);
+    EXPECT_EQ(g_HintDone[33], 1); // the map hint after the first talk
+    EXPECT_FALSE(RoomButton(L"BDoor")->GetEnable());
+    EXPECT_TRUE(RoomButton(L"BMap")->GetEnable());
+
+    Hub().Release(); // a later visit: the door opens
+    Enter(9);
+    ClickOn(RoomButton(L"BDoor"));
+    Run(0.8f);
+    EXPECT_EQ(Hub().mCurrentRoom, 0);
+    ClickOn(RoomButton(L"BDoorR"));
+    Run(0.8f);
+    EXPECT_EQ(Hub().mCurrentRoom, 2);
+    ClickOn(RoomButton(L"BLeft"));
+    Run(0.8f);
+    EXPECT_EQ(Hub().mCurrentRoom, 8);
+    ClickOn(RoomButton(L"BBack"));
+    Run(0.8f);
+    EXPECT_EQ(Hub().mCurrentRoom, 2);
+    ClickOn(RoomButton(L"BRight"));
+    Run(0.8f);
+    EXPECT_EQ(Hub().mCurrentRoom, 6);
+}
