@@ -219,3 +219,13 @@ TEST_F(HubFixture, TheCabinetsFlamesFollowTheirFlickerTracks)
     }
     EXPECT_FALSE(Logged(L"MaxAnim"));
 }
+
+TEST_F(HubFixture, ARoomWithoutItsSceneOrFormIsLoggedAndStillComesAndGoes)
+{
+    CMetaScreen& room = Enter(12); // the catapult game has no scene of its own yet
+    EXPECT_TRUE(Logged(L"Load GUIForm file Data\\Interface\\Form_back_speclevel.xml"));
+    EXPECT_NE(room.GetForm(), nullptr);
+    EXPECT_TRUE(room.IsIdle());
+    Leave(9);
+    EXPECT_EQ(Hub().mCurrentRoom, 9);
+}
