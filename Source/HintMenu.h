@@ -6,6 +6,8 @@
 // re-initialised, updated, drawn and deleted with the screens' forms; hints
 // asked for are remembered (name and point, newest last) but no box is drawn
 // yet, so nothing is ever up unless a test says so through mUp.
+#include "qelcore/QelMath.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +44,12 @@ public:
         (void)playSound;
         if (mCurrent.empty()) return;
         mShown.push_back({mCurrent, x, y, z});
+    }
+    // The same at a point given whole.
+    void Show(const qelmath::Vec3<float>& point, int clearQueue, int a, int b, float c, float d, int e, int f,
+              int playSound)
+    {
+        Show(point.x, point.y, point.z, clearQueue, a, b, c, d, e, f, playSound);
     }
     void Close(int all, float delay)
     {

@@ -672,7 +672,7 @@ void CLogic::Update(float seconds, qelgame::CMouseCursor* cursor)
         break;
     case eStateIntro:
         if (mIntro) mIntro->Update(seconds, cursor); // may end the intro and delete it
-        g_CabinetTalkRequested = true;
+        g_CabinetTalkArmed = true;
         break;
     case eStateEnding:
         if (mEndGame) mEndGame->Update(seconds, cursor);
@@ -711,7 +711,7 @@ void CLogic::UpdateLevel(float seconds, qelgame::CMouseCursor* cursor)
         }
 
         if (IsCabinetTalkPending() && n != kNoCabinetLevel) {
-            g_CabinetTalkRequested = true;
+            g_CabinetTalkArmed = true;
             GoToHubRoom(9);
         } else if (IsSecretaryTalkPending()) {
             GoToHubRoom(8);

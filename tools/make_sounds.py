@@ -91,6 +91,19 @@ def main():
     # The films' soundtracks: a held chord each.
     write("rolik_gloamrise.wav", chord(2.0, [146.83, 174.61, 220], 0.4, 0.2, 0.4))
     write("dhw_r02.wav", chord(2.0, [164.81, 207.65, 246.94], 0.4, 0.2, 0.4))
+    # The hub: its music bed and the rooms' ambient loops, then the doors,
+    # the locks and the laboratory's drawing.
+    write("as_metagameplay.wav", chord(1.0, [130.81, 155.56], 0.2, 0.02, 0.02) +
+          chord(1.0, [123.47, 146.83], 0.2, 0.02, 0.02))
+    write("as_kinozal.wav", chord(1.0, [98, 98.7], 0.2, 0.02, 0.02))
+    write("as_laboratoriya.wav", chord(1.0, [174.61, 175.5, 349.23], 0.15, 0.02, 0.02))
+    write("as_kabinet_sekretarya.wav", chord(1.0, [261.63, 262.4], 0.12, 0.02, 0.02))
+    write("as_otkryvayutsya_dveri.wav", chirp(0.35, 120, 220, 0.5))
+    write("as_zakryvayutsya_dveri.wav", chirp(0.25, 220, 90, 0.5))
+    write("as_derganie_za_ruchku.wav", noise(0.08, 0.5, 11) + noise(0.06, 0.1, 12) + noise(0.08, 0.5, 13))
+    write("as_otkrytie_zamka.wav", chord(0.06, [1200]) + chord(0.1, [0.0], 0.0) + chord(0.12, [900, 1350]))
+    write("as_navedenie_na_chertej.wav", chirp(0.2, 500, 800, 0.4))
+    write("as_otvedenie_s_cherteja.wav", chirp(0.2, 800, 500, 0.4))
 
 
 if __name__ == "__main__":

@@ -74,7 +74,24 @@ long CDialogManager::Render()
     r.name = L"dialog:" + mName;
     r.text = mText;
     r.interface2D = true;
-    core->GetRender()->Record(r);
+    qelcore::CRenderSystem* rs = core->GetRender();
+    rs->Record(r);
+
+    // The bubble's text in the upper middle of the interface, light on a dark
+    // shadow so it reads over any scene.
+    if (!mFontReady) {
+        rs->CreateFontW(mFont, L"Font_interface", 22, 0, 1, 0, 512);
+        mFontReady = true;
+    }
+    const qelmath::Rect2<float> vp = rs->InterfaceViewport();
+    const float s = vp.width / 1024.0f;
+    const float left = vp.left + 212.0f * s, top = vp.top + 96.0f * s;
+    const DWORD format = qelcore::CRenderSystem::eTextCenter | qelcore::CRenderSystem::eTextWordBreak;
+    rs->SetTransform2DWorld2D(qelmath::Mat4<float>::Identity());
+    rs->DrawTextW(mFont, qelmath::Rect2<float>(left + 2.0f, top + 2.0f, left + 602.0f * s, top + 122.0f * s),
+                  mText.c_str(), format, 0xFF000000u);
+    rs->DrawTextW(mFont, qelmath::Rect2<float>(left, top, left + 600.0f * s, top + 120.0f * s), mText.c_str(), format,
+                  0xFFFFF0C0u);
     return 0;
 }
 

@@ -301,9 +301,13 @@ TEST(CoreDialogManager, LoadsItsListAndShowsABubbleForItsTime)
     ASSERT_GE(core.GetRender()->Init(core.GetWindow()->GetHWnd(), SDevInitParams{}), 0);
     ASSERT_GE(core.GetRender()->Begin(), 0);
     dialogs.Render();
-    ASSERT_EQ(core.GetRender()->FrameJournal().size(), 1u);
+    // The bubble's record, then its text drawn in its shadow and over it.
+    ASSERT_EQ(core.GetRender()->FrameJournal().size(), 3u);
     EXPECT_EQ(core.GetRender()->FrameJournal()[0].name, L"dialog:tips2_gp");
     EXPECT_EQ(core.GetRender()->FrameJournal()[0].text, L"Hello");
+    EXPECT_EQ(core.GetRender()->FrameJournal()[2].kind, SDrawRecord::Text);
+    EXPECT_EQ(core.GetRender()->FrameJournal()[2].name, L"Font_interface");
+    EXPECT_EQ(core.GetRender()->FrameJournal()[2].text, L"Hello");
     core.GetRender()->End();
     dialogs.Update(1.5f, nullptr);
     EXPECT_TRUE(dialogs.IsActive());

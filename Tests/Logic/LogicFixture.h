@@ -5,6 +5,7 @@
 // (input, video player, campaign controller).
 #include "EngineGlobals.h"
 #include "Interface/NewMap.h"
+#include "Interface/NewTalker.h"
 #include "Left/Win.h"
 #include "Levels/BaseLevel.h"
 #include "Logic.h"
@@ -69,7 +70,7 @@ protected:
         g_CurrentProfile = SUserProfile();
         g_CurrentProfile.Name = L"Mirela";
         g_MenuMusicOn = false;
-        g_CabinetTalkRequested = false;
+        g_CabinetTalkArmed = false;
         qelcore::ClearDebugJournal();
     }
 
@@ -108,6 +109,14 @@ protected:
         mLogic->Render();
     }
     // Frames until `seconds` have passed.
+    // A story talk that is up ends, as when the player has clicked it through.
+    void EndTalk()
+    {
+        if (g_NewTalker && g_NewTalker->IsActive()) {
+            g_NewTalker->mActive = false;
+            Frame();
+        }
+    }
     void Run(float seconds, float dt = 1.0f / 60.0f)
     {
         for (float t = 0.0f; t < seconds; t += dt) Frame(dt);

@@ -279,7 +279,7 @@ TEST_F(LogicResults, APassWithAPendingCabinetTalkOpensTheCabinetExceptAfterLevel
         mLogic.reset();
         g_CurrentProfile = SUserProfile();
         g_CurrentProfile.Name = L"Mirela";
-        g_CabinetTalkRequested = false;
+        g_CabinetTalkArmed = false;
         CLogic& logic = InLevel(0);
         // Cell 3 carries a cabinet talk; make the played level the one before it.
         logic.mMap->RegisterLevel(levelNumber + 1, L"Level3.xml");
@@ -290,11 +290,11 @@ TEST_F(LogicResults, APassWithAPendingCabinetTalkOpensTheCabinetExceptAfterLevel
         if (levelNumber == 2) {
             EXPECT_EQ(logic.mState, eStateHub);
             EXPECT_EQ(logic.mMetaManager->mCurrentRoom, 9);
-            EXPECT_TRUE(g_CabinetTalkRequested);
+            EXPECT_TRUE(g_CabinetTalkArmed);
         } else {
             EXPECT_EQ(logic.mState, eStateLevel);
             EXPECT_EQ(logic.mNextState, eStateMap);
-            EXPECT_FALSE(g_CabinetTalkRequested);
+            EXPECT_FALSE(g_CabinetTalkArmed);
         }
     }
 }
@@ -453,7 +453,7 @@ TEST_F(LogicStates, ScenarioPlayFromTheMainMenuIntoTheIntroSkipItAndReachTheCabi
 
     Run(1.0f);
     EXPECT_GT(g_IntroTime, 0.9f);
-    EXPECT_TRUE(g_CabinetTalkRequested);
+    EXPECT_TRUE(g_CabinetTalkArmed);
     Click(450, -335); // the skip button
     Frame();
     EXPECT_EQ(logic.mIntro, nullptr);

@@ -5,7 +5,9 @@
 #include "Interface/MainMenu.h"
 #include "Interface/UserNameMenu.h"
 #include "Logic.h"
+#include "Interface/NewTalker.h"
 #include "Meta/MetaManager.h"
+#include "Meta/MetaScreen.h"
 #include "Screen/ScreenFixture.h"
 #include "UserProfile.h"
 #include "qelcore/RenderSystem.h"
@@ -76,5 +78,56 @@ TEST_F(PlayScenario, PlayNamesThePlayerPlaysTheIntroAndSkippingItLeadsIntoTheCam
     ASSERT_NE(g_LogicInstance->mMetaManager, nullptr);
     EXPECT_EQ(g_LogicInstance->mMetaManager->mCurrentRoom, 9);
     EXPECT_EQ(g_CurrentProfile.IntroSeen, 1);
+    EXPECT_EQ(g_CurrentScreen, eScreenGame);
+}
+
+TEST_F(PlayScenario, ANewPlayerMeetsTheGeneralInTheCabinetAndLeavesForTheMapByTheHubsButton)
+{
+    StartGame();
+    ASSERT_TRUE(RunUntilScreen(eScreenMainMenu));
+    ASSERT_TRUE(mApp->GetCore()->GetScript()->Execute(L"MainBCPlay", g_MainMenu));
+    ASSERT_TRUE(RunUntilScreen(eScreenNameBeforePlay));
+    Run(1.0f);
+    for (wchar_t c : std::wstring(L"Ilona")) Input().InjectChar(c);
+    Frame();
+    ASSERT_TRUE(mApp->GetCore()->GetScript()->Execute(L"UserNBCOk", g_UserNameMenu->GetChild(L"BOk")));
+    ASSERT_TRUE(RunUntilScreen(eScreenGame));
+    for (int i = 0; i < 600 && g_LogicInstance->mState != eStateIntro; ++i) Frame();
+    Play(1.0f);
+    ClickAt(450.0f, -335.0f); // skip the intro
+
+    // The cabinet: the general behind the desk, the first talk, the hub music.
+    Play(1.0f);
+    ASSERT_EQ(g_LogicInstance->mState, eStateHub);
+    CMetaManager* hub = g_LogicInstance->mMetaManager;
+    ASSERT_NE(hub->mRoom, nullptr);
+    EXPECT_EQ(hub->mCurrentRoom, 9);
+    EXPECT_TRUE(hub->mRoom->IsIdle());
+    SBackObject* general = hub->mRoom->GetBackObject(hub->mRoom->GetObjectIndex(L"general"));
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(general->visible, 1);
+    EXPECT_EQ(g_NewTalker->mStory, 1);
+    EXPECT_EQ(g_CurrentProfile.StoryFlags[0], 1);
+    EXPECT_TRUE(Sound().WasPlayed(L"AS_Metagameplay"));
+    EXPECT_TRUE(Sound().IsPlaying(L"Music_Menu"));
+
+    // The player reads the talk page by page, clicking on to the next.
+    ASSERT_TRUE(g_NewTalker->IsActive());
+    for (int page = 0; page < 20 && g_NewTalker->IsActive(); ++page) {
+        Play(1.0f);
+        ClickAt(0.0f, -250.0f);
+    }
+    Play(1.0f);
+    EXPECT_FALSE(g_NewTalker->IsActive());
+
+    // The hub's map button, bottom right: the cabinet fades out and the map opens.
+    ASSERT_NE(g_MetaButtonsForm, nullptr);
+    const qelmath::Vec3<float> map = g_MetaButtonsForm->GetChild(L"BMap")->GetPosition3D();
+    ClickAt(map.x, map.z);
+    Play(1.0f);
+    EXPECT_EQ(g_LogicInstance->mState, eStateMap);
+    EXPECT_EQ(hub->mRoom, nullptr);
+    EXPECT_TRUE(Sound().IsPlaying(L"Music_Menu"));
+    EXPECT_FALSE(Sound().IsPlaying(L"AS_Metagameplay"));
     EXPECT_EQ(g_CurrentScreen, eScreenGame);
 }

@@ -2,12 +2,14 @@
 // Speech and tip bubbles ("Data\Dialogi\GPDialogs.xml"). A small stand-in:
 // it knows the dialog names of its list, shows one bubble at a time with its
 // text, and closes it after its time or on a left click. Drawing goes to the
-// render system's frame journal as a text record named "dialog:<name>".
+// render system's frame journal as a text record named "dialog:<name>", and
+// the text is drawn in the upper middle of the interface ("Font_interface").
 //
 // The list is our XML:
 //   <Dialogs>
 //     <Dialog Name="tips2_gp" Time="4"/>   Time in seconds, 0 = until clicked
 //   </Dialogs>
+#include "qelcore/RenderTypes.h"
 #include "qelgame/BaseObject.h"
 
 #include <map>
@@ -47,6 +49,8 @@ private:
     float mShown = 0.0f, mTime = 0.0f;
     bool mActive = false;
     bool mFresh = false; // started since the last Update
+    qelcore::CFont mFont; // made on the first drawing
+    bool mFontReady = false;
 };
 
 } // namespace qelgame
