@@ -1,6 +1,7 @@
 #include "Interface/BackObjectFactory.h"
 
 #include "Objects/MaxAnim.h"
+#include "Objects/RORain.h"
 #include "qelgame/ParticleSystem.h"
 #include "sparvex/ParticleEffect.h"
 
@@ -41,7 +42,7 @@ std::vector<SBackObjectType>& Table()
         {L"LUCHI", K::Object, 0, L"Load object ROLuchi name = %ls"},
         {L"ANIM_MODEL_LOOP", K::Object, eBackHandsBackNames, L"Load object ROAnimModelLoop name = %ls"},
         {L"MOLNIA", K::Object, eBackHandsBackNames, L"Load object ROMolnia name = %ls"},
-        {L"RAIN", K::Object, 0, L"Load object RORain name = %ls"},
+        {L"RAIN", K::Object, 0, L"Load object RORain name = %ls", &CreateBackObject<CRORain>},
         {L"OTRAGENIE", K::Object, 0, L"Load object ROOtragenie name = %ls"},
         {L"FIRE_PART", K::Object, 0, L"Load object FirePart name = %ls"},
         {L"PLAVAET", K::Object, 0, L"Load object ROPlavaet name = %ls"},
