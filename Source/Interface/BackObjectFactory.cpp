@@ -1,5 +1,6 @@
 #include "Interface/BackObjectFactory.h"
 
+#include "Objects/Fire.h"
 #include "Objects/MaxAnim.h"
 #include "Objects/RORain.h"
 #include "qelgame/ParticleSystem.h"
@@ -19,7 +20,7 @@ std::vector<SBackObjectType>& Table()
     // Decorations come with their own classes; until a row's creator is
     // filled in, the scene draws that entry's model as a static model.
     static std::vector<SBackObjectType> table = {
-        {L"FIRE", K::Object, 0, L"Load object fire name = %ls"},
+        {L"FIRE", K::Object, 0, L"Load object fire name = %ls", &CreateBackObject<CFire>},
         {L"DEREVO", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object derevo name = %ls"},
         {L"MOLNII_ELEKTR", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object molnii elektr name = %ls"},
         {L"LUCHIPIL", K::Object, 0, L"Load object luchi pil name = %ls"},
