@@ -1,6 +1,7 @@
 #include "Interface/BackObjectFactory.h"
 
 #include "Objects/Fire.h"
+#include "Objects/FirePart.h"
 #include "Objects/MaxAnim.h"
 #include "Objects/RORain.h"
 #include "qelgame/ParticleSystem.h"
@@ -45,7 +46,7 @@ std::vector<SBackObjectType>& Table()
         {L"MOLNIA", K::Object, eBackHandsBackNames, L"Load object ROMolnia name = %ls"},
         {L"RAIN", K::Object, 0, L"Load object RORain name = %ls", &CreateBackObject<CRORain>},
         {L"OTRAGENIE", K::Object, 0, L"Load object ROOtragenie name = %ls"},
-        {L"FIRE_PART", K::Object, 0, L"Load object FirePart name = %ls"},
+        {L"FIRE_PART", K::Object, 0, L"Load object FirePart name = %ls", &CreateBackObject<CFirePart>},
         {L"PLAVAET", K::Object, 0, L"Load object ROPlavaet name = %ls"},
         {L"MAX_ANIM", K::Object, 0, L"Load object MaxAnim name = %ls", &CreateBackObject<CMaxAnim>, nullptr,
          &PlayLooped},
