@@ -210,14 +210,18 @@ void CFire::SetHeat(int cell, int heat)
 void CFire::Step()
 {
     mTime -= mStep;
+    // A step draws a number for every cell: they come from a run of the
+    // game's generator, the same numbers without a call for each.
+    CGameRandRun rand;
     const int hottest = static_cast<int>(mPalette.size()) - 1;
     for (int c = mWidth / 2 - 8; c <= mWidth / 2 + 7; ++c)
-        if (DecoRandom() < mSparkChance) SetHeat(2 * mWidth + c, hottest);
+        if (rand.NextFloat() < mSparkChance) SetHeat(2 * mWidth + c, hottest);
 
     // Cells changed earlier in the pass are seen by the later ones.
     const int cells = mWidth * mHeight;
+    const int* heat = mHeat.data();
     for (int k = 0; k < cells; ++k) {
-        if ((GameRand() & 0x311) != 0 || mHeat[static_cast<std::size_t>(k)] < 1) continue;
+        if ((rand.Next() & 0x311) != 0 || heat[k] < 1) continue;
         const int heat = std::max(mHeat[static_cast<std::size_t>(k)] - mCooling, 0);
         SetHeat(k, heat);
         if (k >= mWidth) SetHeat(k - mWidth, heat);

@@ -14,9 +14,6 @@ namespace {
 // Texture coordinates of a point's six vertices (two triangles).
 constexpr float kU[6] = {0, 0, 1, 1, 1, 0};
 constexpr float kV[6] = {0, 1, 1, 1, 0, 0};
-// Where each vertex lies along the horizontal (a) and vertical (b) half-axes.
-constexpr float kA[6] = {1, 1, -1, -1, -1, 1};
-constexpr float kB[6] = {1, -1, -1, -1, 1, 1};
 
 } // namespace
 
@@ -170,12 +167,17 @@ void PointsSystem::WritePoint(const SPointsSystemPoint& p, SPointVertex* v) cons
     if (mWidthFunc) w = mWidthFunc(t);
     if (mHeightFunc) h = mHeightFunc(t);
 
+    // Each byte goes to 0..1 and back, the alpha scaled on the way; at full
+    // alpha that gives every byte back as it was.
     const std::uint32_t c = mColorFunc ? mColorFunc(t) : p.Color;
-    const float a = static_cast<float>(c >> 24) / 255.0f * mAlpha;
-    const float r = static_cast<float>((c >> 16) & 0xFFu) / 255.0f;
-    const float g = static_cast<float>((c >> 8) & 0xFFu) / 255.0f;
-    const float b = static_cast<float>(c & 0xFFu) / 255.0f;
-    const std::uint32_t color = PackArgb(a, r, g, b);
+    std::uint32_t color = c;
+    if (mAlpha != 1.0f) {
+        const float a = static_cast<float>(c >> 24) / 255.0f * mAlpha;
+        const float r = static_cast<float>((c >> 16) & 0xFFu) / 255.0f;
+        const float g = static_cast<float>((c >> 8) & 0xFFu) / 255.0f;
+        const float b = static_cast<float>(c & 0xFFu) / 255.0f;
+        color = PackArgb(a, r, g, b);
+    }
 
     if (mFrameFunc && mFrameCount != 0) {
         const int n = mFrameFunc(t);
@@ -184,10 +186,15 @@ void PointsSystem::WritePoint(const SPointsSystemPoint& p, SPointVertex* v) cons
         v[0].u = v[1].u = v[5].u = left;
         v[2].u = v[3].u = v[4].u = right;
     }
-    // R = (-Dir.z, 0, Dir.x) is the quad's horizontal half-axis.
-    const qelmath::Vec3<float> right(-p.Dir.z, 0.0f, p.Dir.x);
+    // R = (-Dir.z, 0, Dir.x) is the quad's horizontal half-axis; the six
+    // vertices are four corners, two of them twice.
+    const qelmath::Vec3<float> across = qelmath::Vec3<float>(-p.Dir.z, 0.0f, p.Dir.x) * w;
+    const qelmath::Vec3<float> up = p.Dir * h;
+    const qelmath::Vec3<float> corners[4] = {p.Pos + across + up, p.Pos + across - up, p.Pos - across - up,
+                                             p.Pos - across + up};
+    static constexpr int kCorner[6] = {0, 1, 2, 2, 3, 0};
     for (int k = 0; k < kVerticesPerPoint; ++k) {
-        const qelmath::Vec3<float> pos = p.Pos + right * (kA[k] * w) + p.Dir * (kB[k] * h);
+        const qelmath::Vec3<float>& pos = corners[kCorner[k]];
         v[k].x = pos.x;
         v[k].y = pos.y;
         v[k].z = pos.z;

@@ -32,3 +32,18 @@ TEST(GameRandom, RandomFloatStaysInUnitRange)
         ASSERT_LE(r, 1.0f);
     }
 }
+
+TEST(GameRandom, ARunDrawsWhatGameRandWouldAndHandsTheStateBack)
+{
+    GameSrand(99);
+    std::vector<int> expected;
+    for (int i = 0; i < 8; ++i) expected.push_back(GameRand());
+    const int after = GameRand();
+
+    GameSrand(99);
+    {
+        CGameRandRun run;
+        for (int v : expected) EXPECT_EQ(run.Next(), v);
+    }
+    EXPECT_EQ(GameRand(), after); // the game's generator goes on from the run's end
+}

@@ -1,4 +1,5 @@
 #include "Objects/DecoFixture.h"
+#include "Objects/Decoration.h"
 #include "Objects/Points.h"
 
 #include <cmath>
@@ -226,4 +227,11 @@ TEST_F(PointsTest, InitFailsOnWhatItCannotMakeAndNamesAreCutToTheirRoom)
     PointsSystem pool;
     EXPECT_EQ(pool.Init(d), 0);
     EXPECT_TRUE(Logged(L"No find texture for PointsSystem"));
+}
+
+TEST(PointsColour, FullAlphaGivesEveryByteBackAsItWas)
+{
+    // The pool skips the round trip through 0..1 at full alpha; that is
+    // only right because the trip changes no byte.
+    for (std::uint32_t b = 0; b < 256; ++b) EXPECT_EQ(ChannelByte(static_cast<float>(b) / 255.0f * 1.0f), b) << b;
 }
