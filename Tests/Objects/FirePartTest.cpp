@@ -158,3 +158,26 @@ TEST_F(FirePartTest, AlphaAndWorldReachEveryPart)
     EXPECT_EQ(part->GetFire(), nullptr);
     EXPECT_EQ(part->GetOverlay(), nullptr);
 }
+
+TEST_F(FirePartTest, AParticleDroppedByAFullPoolTurnsNoOtherOne)
+{
+    // The glow pool (50) is offered 200 particles in one update; each
+    // emission draws eight numbers, the last one for its turn. The 50th
+    // particle must keep the turn of its own emission.
+    auto part = Make("<FirePart><Overlay Texture='glow.tga' DTime='0.001'/></FirePart>");
+    GameSrand(4321);
+    part->Update(0.1f, nullptr);
+    ASSERT_EQ(part->GetOverlay()->GetCount(), CFirePart::kOverlayCapacity);
+
+    GameSrand(4321);
+    int draws[8] = {};
+    for (int emission = 0; emission < CFirePart::kOverlayCapacity; ++emission)
+        for (int& d : draws) d = GameRand();
+    const float spin = (0.8f - 0.4f * static_cast<float>(draws[5]) / 32767.0f) * ((draws[6] & 1) ? -1.0f : 1.0f);
+    const float g = 2.0f * std::acos(-1.0f) * static_cast<float>(draws[7]) / 32767.0f;
+    const float a = 0.2f * spin; // the pool runs at twice the frame time
+    const V3 dir(std::cos(g), 0.0f, std::sin(g));
+    const V3& got = part->GetOverlay()->GetPoint(CFirePart::kOverlayCapacity - 1).Dir;
+    EXPECT_NEAR(got.x, std::cos(a) * dir.x + std::sin(a) * dir.z, 1e-5f);
+    EXPECT_NEAR(got.z, -std::sin(a) * dir.x + std::cos(a) * dir.z, 1e-5f);
+}
