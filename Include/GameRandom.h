@@ -30,6 +30,30 @@ public:
     CGameRandRun& operator=(const CGameRandRun&) = delete;
     int Next() { return GameRandStep(mState); }
     float NextFloat() { return static_cast<float>(Next()) / static_cast<float>(kGameRandMax); }
+    // The next n draws, in order, into out. Four lanes each leap four steps
+    // at once (the same states, reached without waiting on one another).
+    void Fill(int* out, int n)
+    {
+        constexpr std::uint32_t kA = 214013u, kC = 2531011u;
+        constexpr std::uint32_t kA2 = kA * kA, kC2 = kA * kC + kC;
+        constexpr std::uint32_t kA4 = kA2 * kA2, kC4 = kA2 * kC2 + kC2;
+        int i = 0;
+        if (n >= 4) {
+            std::uint32_t lane[4];
+            for (std::uint32_t& s : lane) {
+                mState = mState * kA + kC;
+                s = mState;
+            }
+            for (;;) {
+                for (int k = 0; k < 4; ++k) out[i + k] = static_cast<int>((lane[k] >> 16) & 0x7FFFu);
+                i += 4;
+                if (n - i < 4) break;
+                for (std::uint32_t& s : lane) s = s * kA4 + kC4;
+            }
+            mState = lane[3];
+        }
+        for (; i < n; ++i) out[i] = Next();
+    }
 
 private:
     std::uint32_t mState;

@@ -217,19 +217,36 @@ void CFire::Step()
     for (int c = mWidth / 2 - 8; c <= mWidth / 2 + 7; ++c)
         if (rand.NextFloat() < mSparkChance) SetHeat(2 * mWidth + c, hottest);
 
-    // Cells changed earlier in the pass are seen by the later ones.
+    // One cell in 16 on average is touched (its number AND 0x311 is 0):
+    // the numbers are drawn a batch at a time and the touched cells of a
+    // batch picked out first, then handled in order, so that cells changed
+    // earlier in the pass are seen by the later ones.
     const int cells = mWidth * mHeight;
-    const int* heat = mHeat.data();
-    for (int k = 0; k < cells; ++k) {
-        if ((rand.Next() & 0x311) != 0 || heat[k] < 1) continue;
-        const int heat = std::max(mHeat[static_cast<std::size_t>(k)] - mCooling, 0);
-        SetHeat(k, heat);
-        if (k >= mWidth) SetHeat(k - mWidth, heat);
-        if (k < cells - 2 * mWidth) SetHeat(k + mWidth, heat);
-        if (k < cells - 3 * mWidth) SetHeat(k + 2 * mWidth, heat);
-        const int side = std::max(heat - 3, 0);
-        if (k % mWidth != 0) SetHeat(k - 1, side);
-        if ((k + 1) % mWidth != 0 && (k + 2) % mWidth != 0) SetHeat(k + 1, side);
+    constexpr int kBatch = 256;
+    int draws[kBatch];
+    int touched[kBatch];
+    for (int first = 0; first < cells; first += kBatch) {
+        const int n = std::min(kBatch, cells - first);
+        rand.Fill(draws, n);
+        int count = 0;
+        for (int i = 0; i < n; ++i) {
+            touched[count] = first + i;
+            count += (draws[i] & 0x311) == 0 ? 1 : 0;
+        }
+        for (int t = 0; t < count; ++t) {
+            const int k = touched[t];
+            if (mHeat[static_cast<std::size_t>(k)] < 1) continue;
+            const int heat = std::max(mHeat[static_cast<std::size_t>(k)] - mCooling, 0);
+            SetHeat(k, heat);
+            if (k >= mWidth) SetHeat(k - mWidth, heat);
+            if (k < cells - 2 * mWidth) SetHeat(k + mWidth, heat);
+            if (k < cells - 3 * mWidth) SetHeat(k + 2 * mWidth, heat);
+            const int side = std::max(heat - 3, 0);
+            const int column = k % mWidth;
+            if (column != 0) SetHeat(k - 1, side);
+            // Neither k + 1 nor k + 2 starts a row.
+            if (column != mWidth - 1 && column != mWidth - 2) SetHeat(k + 1, side);
+        }
     }
 }
 
