@@ -38,6 +38,17 @@ const M4& IdentityMatrix()
 
 V3 Translation(const M4& m) { return V3(m(3, 0), m(3, 1), m(3, 2)); }
 
+// A colour of 0..1 channels as ARGB bytes.
+std::uint32_t PackColor(const SColor& c)
+{
+    auto byte = [](float v) -> std::uint32_t {
+        if (v >= 1.0f) return 255u;
+        if (v <= 0.0f) return 0u;
+        return static_cast<std::uint32_t>(v * 255.0f + 0.5f);
+    };
+    return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
 bool HasExtension(const std::wstring& name)
 {
     size_t slash = name.find_last_of(L"\\/");
@@ -928,6 +939,7 @@ HRESULT CRenderSystem::DrawVertices(int type, int primitiveCount, const std::uin
     }
     if (needed * std::size_t(stride) > available || needed > 65535) return kE_FAIL;
 
+    const std::uint32_t unlit = stride == 20 ? PackColor(mMaterial.Diffuse) : 0xFFFFFFFFu;
     std::vector<qeldevice::SDeviceVertex>& vertices = mDrawVertices;
     vertices.resize(needed);
     for (std::size_t i = 0; i < needed; ++i) {
@@ -936,8 +948,9 @@ HRESULT CRenderSystem::DrawVertices(int type, int primitiveCount, const std::uin
         if (stride == 24) {
             std::memcpy(&v, p, sizeof(v));
         } else {
+            // Vertices without a colour take the material's diffuse colour.
             std::memcpy(&v.x, p, 12);
-            v.diffuse = 0xFFFFFFFFu;
+            v.diffuse = unlit;
             std::memcpy(&v.u, p + 12, 8);
         }
     }
@@ -970,6 +983,7 @@ HRESULT CRenderSystem::DrawVertices(int type, int primitiveCount, const std::uin
     rec.kind = SDrawRecord::Primitive;
     rec.position = Translation(batch.world);
     rec.renderSeting = mBoundSeting;
+    if (stride == 20) rec.alpha = mMaterial.Diffuse.a;
     if (mBound[0] && !mBound[0]->Empty()) rec.texture = mBound[0]->GetName();
     Record(rec);
     return kS_OK;

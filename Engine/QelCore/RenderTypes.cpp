@@ -91,6 +91,13 @@ void* CTexture::LockRect(int, DWORD)
     return mData->pixels.data();
 }
 
+void* CTexture::LockRect(int level, int* pitch, DWORD flags)
+{
+    void* bits = LockRect(level, flags);
+    if (pitch) *pitch = bits ? GetWidth() * 4 : 0;
+    return bits;
+}
+
 void CTexture::UnlockRect(int)
 {
     if (!Empty() && mData->render) mData->render->UpdateDeviceTexture(*mData);

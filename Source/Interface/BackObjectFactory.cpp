@@ -1,6 +1,9 @@
 #include "Interface/BackObjectFactory.h"
 
+#include "Objects/Fire.h"
+#include "Objects/FirePart.h"
 #include "Objects/MaxAnim.h"
+#include "Objects/RORain.h"
 #include "qelgame/ParticleSystem.h"
 #include "sparvex/ParticleEffect.h"
 
@@ -18,7 +21,7 @@ std::vector<SBackObjectType>& Table()
     // Decorations come with their own classes; until a row's creator is
     // filled in, the scene draws that entry's model as a static model.
     static std::vector<SBackObjectType> table = {
-        {L"FIRE", K::Object, 0, L"Load object fire name = %ls"},
+        {L"FIRE", K::Object, 0, L"Load object fire name = %ls", &CreateBackObject<CFire>},
         {L"DEREVO", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object derevo name = %ls"},
         {L"MOLNII_ELEKTR", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object molnii elektr name = %ls"},
         {L"LUCHIPIL", K::Object, 0, L"Load object luchi pil name = %ls"},
@@ -41,9 +44,9 @@ std::vector<SBackObjectType>& Table()
         {L"LUCHI", K::Object, 0, L"Load object ROLuchi name = %ls"},
         {L"ANIM_MODEL_LOOP", K::Object, eBackHandsBackNames, L"Load object ROAnimModelLoop name = %ls"},
         {L"MOLNIA", K::Object, eBackHandsBackNames, L"Load object ROMolnia name = %ls"},
-        {L"RAIN", K::Object, 0, L"Load object RORain name = %ls"},
+        {L"RAIN", K::Object, 0, L"Load object RORain name = %ls", &CreateBackObject<CRORain>},
         {L"OTRAGENIE", K::Object, 0, L"Load object ROOtragenie name = %ls"},
-        {L"FIRE_PART", K::Object, 0, L"Load object FirePart name = %ls"},
+        {L"FIRE_PART", K::Object, 0, L"Load object FirePart name = %ls", &CreateBackObject<CFirePart>},
         {L"PLAVAET", K::Object, 0, L"Load object ROPlavaet name = %ls"},
         {L"MAX_ANIM", K::Object, 0, L"Load object MaxAnim name = %ls", &CreateBackObject<CMaxAnim>, nullptr,
          &PlayLooped},

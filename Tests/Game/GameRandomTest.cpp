@@ -32,3 +32,33 @@ TEST(GameRandom, RandomFloatStaysInUnitRange)
         ASSERT_LE(r, 1.0f);
     }
 }
+
+TEST(GameRandom, ARunDrawsWhatGameRandWouldAndHandsTheStateBack)
+{
+    GameSrand(99);
+    std::vector<int> expected;
+    for (int i = 0; i < 8; ++i) expected.push_back(GameRand());
+    const int after = GameRand();
+
+    GameSrand(99);
+    {
+        CGameRandRun run;
+        for (int v : expected) EXPECT_EQ(run.Next(), v);
+    }
+    EXPECT_EQ(GameRand(), after); // the game's generator goes on from the run's end
+
+    // Batches of every length give the same draws in the same order.
+    for (int n : {0, 1, 3, 4, 5, 8}) {
+        SCOPED_TRACE(n);
+        GameSrand(99);
+        std::vector<int> got(static_cast<std::size_t>(n) + 1);
+        {
+            CGameRandRun run;
+            run.Fill(got.data(), n);
+            got[static_cast<std::size_t>(n)] = run.Next();
+        }
+        std::vector<int> want(expected.begin(), expected.end());
+        want.push_back(after);
+        for (int i = 0; i <= n; ++i) EXPECT_EQ(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)]) << i;
+    }
+}

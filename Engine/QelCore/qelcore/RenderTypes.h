@@ -18,6 +18,11 @@ constexpr HRESULT kD3DERR_DEVICELOST = static_cast<HRESULT>(static_cast<std::int
 constexpr HRESULT kD3DERR_DEVICENOTRESET = static_cast<HRESULT>(static_cast<std::int32_t>(0x88760869u));
 constexpr HRESULT kD3DERR_INVALIDCALL = static_cast<HRESULT>(static_cast<std::int32_t>(0x8876086Cu));
 
+// Texture formats and pools as the game names them. Every texture here holds
+// A8R8G8B8 texels; the pool only matters on Windows.
+constexpr int kD3DFMT_A8R8G8B8 = 21;
+constexpr int kD3DPOOL_MANAGED = 1;
+
 // Transform slots of SetTransform.
 enum ETransform { eTransformView = 2, eTransformProjection = 3, eTransformTexture0 = 16, eTransformTexture1 = 17,
                   eTransformWorld = 256 };
@@ -121,9 +126,13 @@ public:
     // Texel access (A8R8G8B8 words, pitch = width * 4); null when empty.
     // UnlockRect sends the changed texels to the device.
     void* LockRect(int level = 0, DWORD flags = 0);
+    // The same with the bytes from one row to the next.
+    void* LockRect(int level, int* pitch, DWORD flags);
     void UnlockRect(int level = 0);
     int GetWidth() const { return mData ? mData->width : 0; }
     int GetHeight() const { return mData ? mData->height : 0; }
+    // kD3DFMT_A8R8G8B8 for a texture with texels, 0 for an empty one.
+    int GetFormat() const { return Empty() ? 0 : kD3DFMT_A8R8G8B8; }
     // Size of the image before it was padded to the texture size (LoadTextureReal).
     int GetRealWidth() const { return mData ? mData->realWidth : 0; }
     int GetRealHeight() const { return mData ? mData->realHeight : 0; }
