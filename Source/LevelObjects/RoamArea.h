@@ -44,8 +44,9 @@ public:
     // reaches it (half the straight travel time ahead on its current line).
     // A shot of speed 0 or less never gets there: the current position.
     virtual Vec3 PredictPosition(float speed, float x, float y, float z) const;
-    // Runs away from the point, as far as the field allows (up to 70 units
-    // of offset); keeps the current segment when no direction stays inside.
+    // Runs away from the point: the offset from the threat, stretched by
+    // halves while the target stays inside the field (fewer times the longer
+    // the offset); keeps the current segment when no direction stays inside.
     virtual void ChooseTargetAwayFrom(float x, float y, float z);
     virtual void MoveTo(float fromX, float fromY, float fromZ, float toX, float toY, float toZ);
     virtual void Update(float dt);
