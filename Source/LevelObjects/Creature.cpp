@@ -320,11 +320,11 @@ void CCreature::RenderPips(const Vec3& at)
     if (!(mShownHealth < static_cast<float>(mMaxHealth)) || mState == eCsExploding) return;
     for (int i = 0; i < 3; ++i) {
         if (mPipOff[i]) {
-            mPipOff[i]->SetPosition3D(at);
+            mPipOff[i]->SetPosition3D(at + mPipOffset[i]);
             mPipOff[i]->Render();
         }
         if (mPipOn[i]) {
-            mPipOn[i]->SetPosition3D(at);
+            mPipOn[i]->SetPosition3D(at + mPipOffset[i]);
             mPipOn[i]->SetAlpha(std::clamp(mShownHealth - static_cast<float>(i), 0.0f, 1.0f));
             mPipOn[i]->Render();
         }
@@ -351,6 +351,7 @@ bool CCreature::InitModels(int loadParam)
         mPipOn[n - 1] = LoadModel(L"dhw_pers_vamp_tykva_01.QELM", name, flags);
         std::swprintf(name, 32, L"vamp_tykva_off_%.2d", n);
         mPipOff[n - 1] = LoadModel(L"dhw_pers_vamp_tykva_01.QELM", name, flags);
+        if (mPipOn[n - 1]) mPipOffset[n - 1] = mPipOn[n - 1]->GetPosition3D();
     }
     mBatsEffect = CreateParticleEffect(L"Data\\Particles\\dhw_vamp_bats_03", flags);
     return true;

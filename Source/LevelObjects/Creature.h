@@ -173,6 +173,10 @@ public:
     CBaseLevel* mLevel = nullptr;
 
 protected:
+    // Where the artist put the pips and the shadow relative to the creature
+    // (their authored places in the model files), kept when they load.
+    Vec3 mPipOffset[3]{};
+    Vec3 mShadowOffset{};
     // Draws the pips with the creature standing at `at`.
     void RenderPips(const Vec3& at);
     // Lets the eater and the harasser go (each told through ReleaseVictim).

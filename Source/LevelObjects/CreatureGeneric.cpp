@@ -142,6 +142,7 @@ bool CCrGeneric::InitModels(int loadParam)
     const unsigned flags = static_cast<unsigned>(loadParam);
     if (mHitHeight == 0.0f) mHitHeight = 60.0f;
     mShadow = LoadModel(L"dhw_pers_shadow_01.QELM", L"all_pers_shadow_01", flags);
+    if (mShadow) mShadowOffset = mShadow->GetPosition3D();
     mBoostEffect1 = CreateParticleEffect(L"Data\\Particles\\gribEffect", flags);
     mBoostEffect2 = CreateParticleEffect(L"Data\\Particles\\gribEffect2", flags);
     mSmokeEffect = CreateParticleEffect(L"Data\\Particles\\dhw_vamp_smoke_fx_01", flags);
@@ -226,7 +227,7 @@ void CCrGeneric::Place(float x, float y, float z)
         mAnim->PlayLoop(mStandAnim);
     }
     if (mShadow) {
-        mShadow->SetPosition3D(mRoam.mPos);
+        mShadow->SetPosition3D(mRoam.mPos + mShadowOffset);
         mShadow->SetAlpha(0.0f);
     }
     StartAt(mAppearEffect1, mRoam.mPos);
@@ -719,7 +720,7 @@ void CCrGeneric::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
     UpdateEffect(mSmokeEffect, dt);
     PlaceEffect(mBurnEffect, body);
     UpdateEffect(mBurnEffect, dt);
-    if (mShadow) mShadow->SetPosition3D(mRoam.mPos);
+    if (mShadow) mShadow->SetPosition3D(mRoam.mPos + mShadowOffset);
     UpdateEffect(mChronoEffect1, dt);
     UpdateEffect(mChronoEffect2, dt);
     PlaceEffect(mHitEffect, mRoam.mPos + mHitOffset);
