@@ -79,6 +79,15 @@ void RenderEffect(Sparvex::CParticleEffect* e)
     if (e) e->Render();
 }
 
+// The player draws its frames at its location matrix; its position is kept
+// beside it so that the body's displayed place can be read back.
+void PlaceBodyOf(CAnimManagerKt* anim, const qelmath::Vec3<float>& at)
+{
+    if (!anim) return;
+    anim->SetPosition3D(at);
+    anim->SetLocationMatrix3D(qelmath::Mat4<float>::Translation(at.x, at.y, at.z));
+}
+
 } // namespace
 
 float RandomDelay(float after, float span)
@@ -223,7 +232,7 @@ void CCrGeneric::Place(float x, float y, float z)
     CCreature::Place(x, y, z);
     mGrowthTimer = 0.0f;
     if (mAnim) {
-        mAnim->SetPosition3D(mRoam.mPos);
+        PlaceBodyOf(mAnim, mRoam.mPos);
         mAnim->PlayLoop(mStandAnim);
     }
     if (mShadow) {
@@ -581,7 +590,7 @@ void CCrGeneric::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
         if (mAnim) mAnim->SetAlpha(std::max(0.0f, 1.0f - 3.0f * mRegenTimer));
         return;
     }
-    if (mAnim) mAnim->SetPosition3D(mRoam.mPos);
+    if (mAnim) PlaceBodyOf(mAnim, mRoam.mPos);
     if (mPick) mPick->SetPosition3D(mRoam.mPos);
 
     const Vec3 above = mRoam.mPos + Vec3{0.0f, 0.0f, 65.0f};
@@ -622,7 +631,7 @@ void CCrGeneric::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
             StartAt(mAppearEffect2, mRoam.mPos);
         }
         if (mAnim) {
-            mAnim->SetPosition3D(mRoam.mPos);
+            PlaceBodyOf(mAnim, mRoam.mPos);
             mAnim->Update(dt, nullptr);
         }
         body = mRoam.mPos;
@@ -706,9 +715,7 @@ void CCrGeneric::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
     default:
         break;
     }
-    if (mState != eCsIdle || !mWorking) {
-        if (mAnim && mState != eCsIdle) mAnim->SetPosition3D(body);
-    }
+    if (mState != eCsIdle) PlaceBodyOf(mAnim, body); // lifted while thrown or burning
     if (mHurt) {
         mHurtTimer -= 0.2f * dt;
         if (mHurtTimer <= 0.0f) mHurt = false;
@@ -748,9 +755,9 @@ void CCrGeneric::DoRender()
             const SGhost& g = mGhosts[i];
             if (g.fade >= 1.0f || !g.anim) continue;
             const Vec3 keep = mAnim->GetPosition3D();
-            mAnim->SetPosition3D(g.position);
+            PlaceBodyOf(mAnim, g.position);
             mAnim->RenderAnimAlpha(g.anim, g.frame, 1.0f - g.fade);
-            mAnim->SetPosition3D(keep);
+            PlaceBodyOf(mAnim, keep);
         }
         if (mHurt) {
             const float c = std::cos(23.0f * std::numbers::pi_v<float> * mHurtTimer);
