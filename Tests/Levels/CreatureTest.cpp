@@ -1,9 +1,12 @@
 #include "LevelObjects/CreatureGeneric.h"
 #include "LevelObjects/SkyLight.h"
+#include "LevelObjects/Well.h"
+#include "Objects/AnimManagerKt.h"
 #include "LevelObjects/Zombie.h"
 #include "Levels/LevelFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -96,6 +99,11 @@ TEST_F(Creatures, GrowersWorkAndDropTheirGoodsOnTheirCycle)
         EXPECT_NEAR(drops[1] - drops[0], c.growth, 0.1f) << c.kind;
         EXPECT_NEAR(workedAt, workFrom, 0.05f) << c.kind;
         EXPECT_EQ(g->mProductKind, c.product);
+        // The body is drawn where the grower walks (placed before this frame's step).
+        const auto& at = g->mAnim->GetLocationMatrix3D();
+        EXPECT_NEAR(at(3, 0), g->mRoam.mPos.x, 1.0f);
+        EXPECT_NEAR(at(3, 2), g->mRoam.mPos.z, 1.0f);
+        EXPECT_GT(std::abs(at(3, 0)) + std::abs(at(3, 2)), 1.0f); // not left at the origin
         g->Remove();
     }
 }
@@ -104,7 +112,8 @@ TEST_F(Creatures, TheBottleDoublesTheNextHarvestAndTheBonusDropsAtOnce)
 {
     CBaseLevel& level = Running();
     CCrGeneric* g = Grower(level, eCrTykva);
-    g->ApplyBottle(1.0f);
+    CWellGribnik well; // the blood bottle dropped on it
+    well.ApplyTo(g);
     EXPECT_TRUE(g->mBoosted);
     float t = 0.0f;
     for (; t < 30.0f && Made(level, ePrTykva) == 0; t += 0.02f) g->Update(0.02f, nullptr);
