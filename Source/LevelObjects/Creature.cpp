@@ -13,7 +13,6 @@
 #include <cwchar>
 
 std::map<int, SCreatureInfo> g_CreatureInfo;
-std::map<int, SCreatureAnimInfo> g_CreatureAnimInfo;
 SProtectorStats g_ProtectorStats;
 SHelperSpeeds g_HelperSpeeds;
 SZombieInfo g_ZombieInfo[4];
@@ -39,12 +38,22 @@ float FloatOr(const TiXmlElement* e, const char* name, float fallback)
     return a ? FloatValue(a) : fallback;
 }
 
+// The growers' work animation frames, built in (InitCreatures sets them again
+// before it reads the file, so a run always starts from these).
+const std::map<int, SCreatureAnimInfo>& BuiltInAnimInfo()
+{
+    static const std::map<int, SCreatureAnimInfo> table = {
+        {eCrTykva, {1, 24, 25, 17, 26, 32, 0, {-38, 0, -8}, {0, 0, 0}}},
+        {eCrChesnok, {1, 5, 6, 16, 5, 1, 0, {38, 0, -8}, {0, 0, 0}}},
+        {eCrKamen, {1, 1, 1, 16, 1, 1, 1, {30, 0, -8}, {38, 0, -8}}},
+        {eCrNoCreature, {1, 1, 1, 1, 1, 1, 1, {0, 0, 0}, {0, 0, 0}}},
+    };
+    return table;
+}
+
 void SetBuiltInAnimInfo()
 {
-    SetCreatureAnimInfo(eCrTykva, {1, 24, 25, 17, 26, 32, 0, {-38, 0, -8}, {0, 0, 0}});
-    SetCreatureAnimInfo(eCrChesnok, {1, 5, 6, 16, 5, 1, 0, {38, 0, -8}, {0, 0, 0}});
-    SetCreatureAnimInfo(eCrKamen, {1, 1, 1, 16, 1, 1, 1, {30, 0, -8}, {38, 0, -8}});
-    SetCreatureAnimInfo(eCrNoCreature, {1, 1, 1, 1, 1, 1, 1, {0, 0, 0}, {0, 0, 0}});
+    for (const auto& [kind, info] : BuiltInAnimInfo()) SetCreatureAnimInfo(kind, info);
 }
 
 void ReadZombies(const TiXmlElement* root)
@@ -75,6 +84,8 @@ void ReadZombies(const TiXmlElement* root)
 }
 
 } // namespace
+
+std::map<int, SCreatureAnimInfo> g_CreatureAnimInfo = BuiltInAnimInfo();
 
 void SetCreatureAnimInfo(int kind, const SCreatureAnimInfo& info) { g_CreatureAnimInfo[kind] = info; }
 

@@ -1,12 +1,17 @@
+#include "GameRandom.h"
 #include "LevelObjects/CreatureGeneric.h"
 #include "LevelObjects/SkyLight.h"
 #include "LevelObjects/Well.h"
+#include "Left/AnimUni.h"
 #include "Objects/AnimManagerKt.h"
 #include "LevelObjects/Zombie.h"
 #include "Levels/LevelFixture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -206,4 +211,41 @@ TEST_F(Creatures, TurningTakesTheShorterWayOneStepAtATime)
     }
     EXPECT_EQ(steps, (std::vector<int>{0, 7, 6, 5, 4}));
     EXPECT_FALSE(g.mTurning);
+}
+
+TEST_F(Creatures, TheStoneBreakerStandsStillWhileItSwingsIdle)
+{
+    // Its frames, so that a swing lasts (16 frames of 0.08 s).
+    for (const char* name : {"dhw_pers_vamp_kamen_01.QELM", "dhw_pers_vamp_kamen_01.mtl"}) {
+        std::ifstream in(std::string(DUSK_SOURCE_DIR) + "/GameData/Data/Models/" + name, std::ios::binary);
+        mData.Write(std::string("Data/Models/") + name, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    mFs->InsertPath(L"Data\\Models", qelfile::eFileModel); // as the game's settings give it
+    CBaseLevel& level = Running();
+    g_CreatureInfo[eCrKamen].GrowthTime = 30.0f;
+    CCrGeneric* g = Grower(level, eCrKamen);
+    auto* stone = dynamic_cast<CCrStone*>(g);
+    ASSERT_NE(stone, nullptr);
+    EXPECT_FLOAT_EQ(g->mWorkStart->GetDuration(), 0.0f);
+    EXPECT_NEAR(g->mWorkDuration, 0.64f, 1e-4f); // half a swing
+    EXPECT_FLOAT_EQ(g->mHitHeight, 80.0f);
+
+    for (int i = 0; i < 50 && g->mTurning; ++i) g->Update(0.02f, nullptr);
+    stone->mSwingTimer = 0.001f;
+    g->Update(0.02f, nullptr);
+    ASSERT_EQ(g->mAnim->GetCurrentAnim(), g->mWorkLoop);
+    EXPECT_GT(stone->mSwingTimer, 0.0f); // the next swing is drawn
+    const auto at = g->mRoam.mPos;
+    for (int i = 0; i < 50; ++i) g->Update(0.02f, nullptr);
+    EXPECT_EQ(g->mRoam.mPos, at); // 1 s into the swing: still standing
+    for (int i = 0; i < 30; ++i) g->Update(0.02f, nullptr);
+    EXPECT_NE(g->mRoam.mPos, at); // the swing is over: walking again
+
+    // A drawn moment in the past: no swing before the next harvest.
+    for (unsigned seed = 1; seed < 20; ++seed) {
+        GameSrand(seed);
+        EXPECT_FLOAT_EQ(RandomDelay(11.0f, 10.0f), 110.0f);
+        const float d = RandomDelay(0.0f, 10.0f);
+        EXPECT_TRUE((d > 0.0f && d <= 10.0f) || d == 110.0f);
+    }
 }
