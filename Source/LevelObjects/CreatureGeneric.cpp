@@ -661,8 +661,17 @@ void CCrGeneric::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
     case eCsIdle:
         DoWork(dt, cursor);
         break;
-    case eCsFighting:
+    case eCsFighting: {
         mHurtTimer += 4.0f * dt;
+        // A click on the ill vampire while the pharmacy has a dose cures it.
+        if (cursor && g_ClickPending && g_InputSystem && g_InputSystem->IsButton(0, qelcore::eKeyPressed) && mPick &&
+            mPick->PickOrthoPointY(cursor->GetPosition3D(1)) && mIllFlag >= 1.0f && mLevel && mLevel->HasReadyApteka()) {
+            g_ClickPending = 0;
+            mLevel->UseApteka(this);
+        }
+        const float f = std::clamp(std::max(mIllFlag, 1.0f - mHurtTimer), 0.0f, 1.0f);
+        PlaceEffect(mBoostEffect1, mRoam.mPos + Vec3{0.0f, 0.0f, 65.0f - 45.0f * f});
+        PlaceEffect(mBoostEffect2, mRoam.mPos + Vec3{0.0f, 0.0f, 65.0f - 45.0f * f});
         if (mAnim) {
             if (mAnim->IsFinished()) {
                 if (mIllFlag >= 1.0f) {
@@ -680,6 +689,7 @@ void CCrGeneric::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
             mAnim->Update(dt, nullptr);
         }
         break;
+    }
     case eCsKnockedDown: {
         const float t = mRoam.mProgress;
         body.z += 100.0f * t * (1.0f - t);
