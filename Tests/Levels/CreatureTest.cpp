@@ -249,3 +249,39 @@ TEST_F(Creatures, TheStoneBreakerStandsStillWhileItSwingsIdle)
         EXPECT_TRUE((d > 0.0f && d <= 10.0f) || d == 110.0f);
     }
 }
+
+TEST_F(Creatures, ACaughtGrowerIsBittenEveryFiveSecondsUntilLetGo)
+{
+    struct SEater : IZombieEater {
+        int released = 0;
+        void ReleaseVictim() override { ++released; }
+    } eater;
+    CBaseLevel& level = Running();
+    CCrGeneric* g = Grower(level, eCrTykva);
+    g->DropProduct(); // the bonus on an idle grower starts its work at once
+    EXPECT_EQ(g->mGrowthTimer, g->mGrowthTime - g->mWorkDuration);
+    g->Update(0.02f, nullptr);
+    ASSERT_TRUE(g->mWorking);
+    const float growth = g->mGrowthTimer;
+    g->DropProduct(); // working: nothing
+    EXPECT_EQ(g->mGrowthTimer, growth);
+
+    ASSERT_TRUE(g->SetEater(&eater));
+    EXPECT_EQ(g->GetState(), eCsCaught);
+    EXPECT_FALSE(g->mWorking); // the work waits until it is free again
+    EXPECT_FALSE(g->SetHarasser(nullptr));
+    g->DropProduct();
+    EXPECT_EQ(g->mGrowthTimer, growth);
+    for (int i = 0; i < 249; ++i) g->Update(0.02f, nullptr);
+    EXPECT_EQ(g->mHealth, 3);
+    for (int i = 0; i < 3; ++i) g->Update(0.02f, nullptr);
+    EXPECT_EQ(g->mHealth, 2); // one bite after 5 s
+    g->ReleaseEater();
+    EXPECT_EQ(g->GetState(), eCsIdle);
+    EXPECT_EQ(eater.released, 0);
+
+    ASSERT_TRUE(g->SetEater(&eater));
+    g->Remove(); // sold or cleared: the zombie lets go
+    EXPECT_EQ(eater.released, 1);
+    EXPECT_EQ(g->mEater, nullptr);
+}
