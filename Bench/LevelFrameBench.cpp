@@ -107,7 +107,8 @@ struct SLevelSetup {
         qelfile::SetFileSystem(fs.get());
         SetEngineGlobals(core.get());
         cursor = std::make_unique<qelgame::CMouseCursor>(core.get());
-        g_CreaturePrices = {{eCrTykva, 50}, {eCrKamen, 80}, {eCrChesnok, 70}, {eCrProtector, 100}, {eCrHelper, 120}};
+        g_CreatureInfo = {{eCrTykva, {50, 0, 0, 20.0f, 30.0f}}, {eCrKamen, {80, 0, 0, 20.0f, 30.0f}}, {eCrChesnok, {70, 0, 0, 20.0f, 30.0f}},
+                          {eCrProtector, {100}}, {eCrHelper, {120}}};
         level = std::make_unique<CBaseLevel>(L"Bench.xml");
         level->mLevelNumber = 200; // no location: no scene models to look for
         ok = level->Init(8);

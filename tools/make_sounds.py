@@ -85,6 +85,15 @@ def main():
     write("vydelenie_urovnya.wav", chord(0.08, [1046]))
     write("tocatta.wav", chord(0.25, [220, 261.63, 329.63], 0.5) + chord(0.5, [207.65, 246.94, 311.13], 0.5))
     write("krov_ili_jija.wav", noise(0.4, 0.3, seed=11))
+    # The field vampires: a voice of each kind (a call when bought or at
+    # work, a cry when hurt), the work sounds, the pickaxe, the explosion.
+    for kind, f in (("tykva", 330), ("kamen", 196), ("chesnok", 440)):
+        write("voice_%s_call.wav" % kind, chirp(0.2, f, f * 1.3, 0.45))
+        write("voice_%s_cry.wav" % kind, chirp(0.25, f * 1.5, f * 0.8, 0.5))
+    write("vamp_work_dig.wav", noise(0.3, 0.3, seed=21))
+    write("kamen_kirka_yes.wav", chord(0.06, [1400, 2100], 0.6, 0.002, 0.03) + noise(0.12, 0.25, seed=23))
+    write("kamen_kirka_no.wav", chord(0.06, [900, 1350], 0.4, 0.002, 0.03))
+    write("vampir_vzryvaetsya.wav", noise(0.5, 0.5, seed=25) + chirp(0.3, 600, 200, 0.3))
     write("otricatelnyi_zvuk.wav", chirp(0.25, 220, 140, 0.5))
     write("vyezjaet_tablichka.wav", chirp(0.15, 500, 700, 0.35))
     write("as_vampirskii_mir.wav", chord(1.0, [98, 98.5, 147], 0.2, 0.02, 0.02))

@@ -1,16 +1,28 @@
 #pragma once
-// Vampire creatures and the creature table. Stand-in: the kind words, the
-// prices the level's buy table reads, and creatures that keep their kind,
-// place, state and the flags the level reads (removed, in transport). They
-// are not drawn and do not move yet; the table file, walking, growing and
-// fighting come with the creatures.
+// Vampire creatures and the creature table.
+//
+// CCreature is the base of every vampire of a level field: its state, its
+// three health points with regeneration and their pips, the zombies that
+// hold (eater) or harass it, the bat explosion that ends it, and the embedded
+// mover that carries it over the field. The growers are in
+// CreatureGeneric.h. The level creates a creature, calls its Init, then
+// Place, then sets mLevel; it updates and draws it as a field object and
+// deletes it once IsRemoved is true.
+//
+// The creature table ("Data\Logic\Creatures.xml") holds the vampire economy,
+// the protector's and helper's combat values and the zombie values; beside it
+// stands a built-in table of the growers' work animation frames.
+#include "LevelObjects/RoamArea.h"
 #include "Levels/FieldObject.h"
+#include "MemControlKt.h"
 
 #include <map>
 #include <string>
 
 class CMemControlKt;
 class CBaseLevel;
+namespace qelgame { class CStaticObject3D; }
+namespace Sparvex { class CParticleEffect; }
 // What a zombie is to a creature it eats or harasses (declared with the zombies).
 struct IZombieEater;
 struct IZombieHarasser;
@@ -24,79 +36,160 @@ enum ECreatureKind {
     eCrNoCreature = 6,
 };
 
-// Reads the creature table and registers the shared models in the registry.
-// Nothing is read yet: true.
-bool InitCreatures(CMemControlKt* registry, int loadParam);
-// "tykva" 0, "kamen" 1, "chesnok" 2, "protector" 4, "helper" 5; any other word 6.
+enum ECreatureState {
+    eCsAppearing = 0,
+    eCsCaught = 1,
+    eCsHarassed = 2,
+    eCsIdle = 3,
+    eCsFighting = 4,
+    eCsKnockedDown = 5,
+    eCsBurning = 6,
+    eCsExploding = 7,
+};
+
+struct SCreatureInfo {
+    int Price = 0;
+    int SellPrice = 0;
+    int Weight = 0;
+    float GrowthTime = 0.0f;
+    float Speed = 0.0f;
+    float GribT = 0.0f;
+    float GribAddT = 0.0f;
+};
+
+// Frame ranges of a grower's work animation (a first frame above the last
+// plays backwards), the launch sound flag of its product, and where the
+// product appears and lands relative to the creature.
+struct SCreatureAnimInfo {
+    int WorkStartFirst = 1, WorkStartLast = 1;
+    int WorkLoopFirst = 1, WorkLoopLast = 1;
+    int WorkEndFirst = 1, WorkEndLast = 1;
+    int LaunchSound = 1;
+    qelmath::Vec3<float> SpawnOffset{};
+    qelmath::Vec3<float> LandingOffset{};
+};
+
+struct SProtectorStats {
+    float DamageBase = 5.0f, DamageClub = 10.0f, DamageRange = 11.0f, DamageWeak = 2.5f;
+    float SpeedIdle = 70.0f, SpeedChase = 200.0f;
+};
+struct SHelperSpeeds {
+    float SpeedIdle = 70.0f, SpeedChase0 = 150.0f, SpeedChase1 = 250.0f, SpeedChase2 = 250.0f;
+};
+struct SZombieInfo {
+    float Speed = 0.0f;
+    float HP = 0.0f;
+    float WalkAwayT = 0.0f;
+    float StunTime = 0.0f;
+};
+
+extern std::map<int, SCreatureInfo> g_CreatureInfo;
+extern std::map<int, SCreatureAnimInfo> g_CreatureAnimInfo;
+extern SProtectorStats g_ProtectorStats;
+extern SHelperSpeeds g_HelperSpeeds;
+extern SZombieInfo g_ZombieInfo[4];
+extern float g_DohlSpeed[6];
+extern float g_DohlHP[6];
+
+// Sets the built-in animation records, then reads "Data\Logic\Creatures.xml";
+// false when the file does not load or has no "Creatures" root (the tables
+// keep what was read). The arguments are not used.
+bool InitCreatures(CMemControlKt* registry = nullptr, int loadParam = 0);
+// "tykva" 0, "kamen" 1, "chesnok" 2, "protector" 4, "helper" 5 (exact case); any other word 6.
 int CreatureKindByName(const std::wstring& name);
 const wchar_t* CreatureNameByKind(int kind);
 
-// Kind -> price; filled by the creature table once it is read. A kind without
-// a price logs the warning "no price for creature!" and costs 0.
-extern std::map<int, int> g_CreaturePrices;
+void SetCreatureAnimInfo(int kind, const SCreatureAnimInfo& info);
+// The kind's record, else the fallback record of kind 6.
+SCreatureAnimInfo GetCreatureAnimInfo(int kind);
+
+// A kind without a record logs "no price for creature!" (sellprice, weight) and gives 0.
 int GetCreaturePrice(int kind);
+int GetCreatureSellPrice(int kind);
+int GetCreatureWeight(int kind);
 
 class CCreature : public IFieldRenderable, public ILoad {
 public:
-    CCreature() = default;
-    ~CCreature() override = default;
+    using Vec3 = qelmath::Vec3<float>;
+
+    CCreature();
+    ~CCreature() override;
     CCreature(const CCreature&) = delete;
     CCreature& operator=(const CCreature&) = delete;
 
-    bool Load(int) override { return true; }
-    bool UnLoad(int) override { return true; }
-    void Render() override { DoRender(); }
-    qelmath::Vec3<float>* GetPosition(qelmath::Vec3<float>* out) override
-    {
-        *out = mPosition;
-        return out;
-    }
-    void Update(float dt, qelgame::CMouseCursor* cursor) override { DoUpdate(dt, cursor); }
+    bool Load(int loadParam) override;
+    bool UnLoad(int loadParam) override;
 
-    virtual void DoRender() {}
-    virtual void DoUpdate(float, qelgame::CMouseCursor*) {}
-    virtual void Place(const qelmath::Vec3<float>& point) { mPosition = point; }
-    virtual void Remove() { mRemoved = true; }
+    void Render() override { DoRender(); }
+    // The landing point while appearing, else the mover's position.
+    Vec3* GetPosition(Vec3* out) override;
+    void Update(float dt, qelgame::CMouseCursor* cursor) override { DoUpdate(dt, cursor); }
+    virtual void OnHealed() {}
+    // One point per call in play; health never goes below 0. False while exploding.
+    virtual bool TakeDamage(int damage);
+    virtual bool IsIdle() const { return false; }
+    virtual void Remove();
     virtual bool IsRemoved() const { return mRemoved; }
-    // 3 idle, 4 waiting without anything to do (stand-in: set by the owner).
-    virtual int GetState() const { return mState; }
-    virtual bool IsIdle() const { return mState == 3; }
+    virtual bool SetEater(IZombieEater*) { return false; }
     // Only an idle creature (state 3) is harassed: state 2.
     virtual bool SetHarasser(IZombieHarasser* harasser);
-    // Refused; growing creatures accept.
-    virtual bool SetEater(IZombieEater*) { return false; }
-    virtual bool KnockDown(const qelmath::Vec3<float>& push);
-    virtual bool ReInit() { return true; }
+    virtual void ReleaseEater() {}
+    virtual void ReleaseHarasser();
+    virtual bool KnockDown(const Vec3&) { return true; }
+    virtual void Explode();
+    virtual void ApplyBottle(float) {}
+    virtual void Strike() {}
+    virtual void Place(float x, float y, float z);
+    // The shared part every kind runs first: the end of the appearing jump,
+    // the explosion's 4 s, regeneration and the sliding shown health.
+    virtual void DoUpdate(float dt, qelgame::CMouseCursor* cursor);
+    // The pips while wounded; only the bats while exploding.
+    virtual void DoRender();
+    virtual bool NeedsTarget() const { return mState == eCsFighting; }
+    virtual int GetState() const { return mState; }
+    virtual bool InitModels(int loadParam);
+    virtual bool ReInit();
+    virtual void OnIdle() {}
 
-    int mKind = eCrNoCreature;
-    int mState = 3;
+    Sparvex::CParticleEffect* mHitEffect = nullptr;
+    Vec3 mHitOffset{};
+    float mHitHeight = 0.0f;
+    qelgame::CStaticObject3D* mShadow = nullptr;
+    CRoamArea mRoam;
+    CMemControlKt mOwned;
+    int mState = eCsIdle;
     bool mRemoved = false;
-    bool mInTransport = false;
-    CBaseLevel* mLevel = nullptr;
-    IZombieHarasser* mHarasser = nullptr;
+    int mHealth = 3;
+    float mShownHealth = 3.0f;
+    float mRegenTimer = 1.0f;
+    int mMaxHealth = 3;
+    qelgame::CStaticObject3D* mPipOn[3] = {};
+    qelgame::CStaticObject3D* mPipOff[3] = {};
+    Sparvex::CParticleEffect* mBatsEffect = nullptr;
     IZombieEater* mEater = nullptr;
-    qelmath::Vec3<float> mPosition{};
-    qelmath::Vec3<float> mLastPush{};
+    IZombieHarasser* mHarasser = nullptr;
+    float mWaitTimer = 0.0f;
+    int mKind = eCrNoCreature;
+    CBaseLevel* mLevel = nullptr;
+
+protected:
+    // Where the artist put the pips and the shadow relative to the creature
+    // (their authored places in the model files), kept when they load.
+    Vec3 mPipOffset[3]{};
+    Vec3 mShadowOffset{};
+    // Draws the pips with the creature standing at `at`.
+    void RenderPips(const Vec3& at);
+    // Lets the eater and the harasser go (each told through ReleaseVictim).
+    void ReleaseZombies();
 };
 
-// The growing vampires (pumpkin, garlic; the stone vampire derives).
-class CCrGeneric : public CCreature {
-public:
-    virtual bool Init(int loadParam, int kind, int productKind);
-    // Only when idle (state 3): caught (state 1).
-    bool SetEater(IZombieEater* eater) override;
-    virtual bool IsFree() const { return !mInTransport && !mRemoved; }
-    virtual void DropProduct() { ++mDropped; }
-    int mProductKind = 0;
-    int mDropped = 0;
-};
-
-class CCrStone : public CCrGeneric {};
-
+// Stand-ins until the protector and the helper come: they appear, roam and
+// keep the equipment level the level gives them.
 class CCrProtector : public CCreature {
 public:
     virtual bool Init(int loadParam, int level);
     virtual void SetEquipment(int level) { mLevelOfKind = level; }
+    void DoUpdate(float dt, qelgame::CMouseCursor* cursor) override;
     int mLevelOfKind = 0;
 };
 
@@ -104,5 +197,6 @@ class CCrHelper : public CCreature {
 public:
     virtual bool Init(int loadParam, int level);
     virtual void SetKind(int level) { mLevelOfKind = level; }
+    void DoUpdate(float dt, qelgame::CMouseCursor* cursor) override;
     int mLevelOfKind = 0;
 };

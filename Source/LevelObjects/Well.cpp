@@ -1,5 +1,7 @@
 #include "LevelObjects/Well.h"
 
+#include "LevelObjects/Creature.h"
+
 #include "qelgame/GUI.h"
 
 qelgame::CGUIForm* g_WellGribnikForm = nullptr;
@@ -36,4 +38,10 @@ void CWellFuel::ThrowBottle(float x, float y, float z)
     --mCount;
     ++mThrown;
     mLastThrow = {x, y, z};
+}
+
+void CWellGribnik::ApplyTo(CCreature* creature)
+{
+    ++mApplied;
+    if (creature) creature->ApplyBottle(5.0f);
 }

@@ -57,7 +57,8 @@ class CWellGribnik : public CWell {
 public:
     CWellGribnik() { mKind = eGribnik; }
     virtual qelmath::Vec3<float>* GetBucketPosition(qelmath::Vec3<float>* out);
-    virtual void ApplyTo(CCreature*) { ++mApplied; }
+    // The blood bottle boosts the creature (CCreature::ApplyBottle with 5).
+    virtual void ApplyTo(CCreature* creature);
     int mApplied = 0;
     qelmath::Vec3<float> mBucketPos{};
 };

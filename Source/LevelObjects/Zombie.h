@@ -10,6 +10,21 @@ class CCreature;
 
 enum EZombieKind { eZombieDohl = 0, eZombieZdorov = 1, eZombieLet = 2, eZombieSlug = 3 };
 
+// What a caught or harassed vampire tells the zombie that holds it when it
+// goes away or is freed: let go of the victim.
+struct IZombieEater {
+    virtual void ReleaseVictim() = 0;
+
+protected:
+    ~IZombieEater() = default;
+};
+struct IZombieHarasser {
+    virtual void ReleaseVictim() = 0;
+
+protected:
+    ~IZombieHarasser() = default;
+};
+
 // Seconds since the last zombie death sound; the campaign controller advances it.
 extern float g_ZombieDeathSoundTimer;
 

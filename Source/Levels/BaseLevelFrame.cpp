@@ -25,7 +25,7 @@
 #include "Left/CollectionsCommon.h"
 #include "Left/Win.h"
 #include "LevelObjects/Building.h"
-#include "LevelObjects/Creature.h"
+#include "LevelObjects/CreatureGeneric.h"
 #include "LevelObjects/Market.h"
 #include "LevelObjects/Product.h"
 #include "LevelObjects/RoamArea.h"

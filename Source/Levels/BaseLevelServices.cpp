@@ -10,7 +10,7 @@
 #include "Interface/MarketMenu.h"
 #include "Left/Win.h"
 #include "LevelObjects/Building.h"
-#include "LevelObjects/Creature.h"
+#include "LevelObjects/CreatureGeneric.h"
 #include "LevelObjects/Market.h"
 #include "LevelObjects/Product.h"
 #include "LevelObjects/SkyLight.h"
@@ -199,7 +199,7 @@ void CBaseLevel::AddCreature(int kind, Vec3 point)
         creature = h;
     }
     if (!creature) return;
-    creature->Place(point);
+    creature->Place(point.x, point.y, point.z);
     creature->mLevel = this;
     mCreatures.push_back(creature);
     mFieldObjects.push_back(creature);
@@ -208,7 +208,7 @@ void CBaseLevel::AddCreature(int kind, Vec3 point)
 void CBaseLevel::AddCreatureObject(CCreature* creature)
 {
     if (!creature) return;
-    creature->mInTransport = false;
+    if (auto* g = dynamic_cast<CCrGeneric*>(creature)) g->mStored = false;
     mCreatures.push_back(creature);
 }
 
@@ -220,7 +220,7 @@ int CBaseLevel::FindFreeCreatures(int kind, CCreature** out, int max)
         auto* g = dynamic_cast<CCrGeneric*>(mCreatures[i]);
         if (g && g->mKind == kind && g->IsFree()) {
             out[taken++] = g;
-            g->mInTransport = true;
+            g->mStored = true;
             mCreatures.erase(mCreatures.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;

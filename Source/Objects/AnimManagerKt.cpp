@@ -90,13 +90,13 @@ void CAnimManagerKt::PlayLoop(CAnimUni* anim)
 
 void CAnimManagerKt::PlayIndex(int index)
 {
-    if (index < 0 || index >= static_cast<int>(mAnims.size())) return;
+    if (index < 0 || index >= static_cast<int>(mAnims.size()) || !mAnims[size_t(index)]) return;
     Play(mAnims[size_t(index)]);
 }
 
 void CAnimManagerKt::PlayLoopIndex(int index)
 {
-    if (index < 0 || index >= static_cast<int>(mAnims.size())) return;
+    if (index < 0 || index >= static_cast<int>(mAnims.size()) || !mAnims[size_t(index)]) return;
     PlayLoop(mAnims[size_t(index)]);
 }
 
@@ -247,7 +247,7 @@ void CAnimManagerKt::SetRender2D(int on)
 
 bool CAnimManagerKt::Holds(const CAnimUni* anim) const
 {
-    return std::find(mAnims.begin(), mAnims.end(), anim) != mAnims.end();
+    return anim && std::find(mAnims.begin(), mAnims.end(), anim) != mAnims.end();
 }
 
 void CAnimManagerKt::ForgetCurrentUnlessHeld(const CAnimUni* anim)
@@ -266,15 +266,18 @@ void CAnimManagerKt::ReleaseAnims()
 {
     std::vector<CAnimUni*> anims;
     anims.swap(mAnims);
-    for (CAnimUni* anim : anims) AnimCacheRelease(anim);
+    for (CAnimUni* anim : anims)
+        if (anim) AnimCacheRelease(anim);
     if (mCurrentAnim) ForgetCurrentUnlessHeld(mCurrentAnim);
 }
 
 void CAnimManagerKt::ReleaseAnim(CAnimUni* anim)
 {
     if (!anim) return;
+    // The slot stays (empty): owners play and place by index, so the other
+    // animations must keep theirs.
     auto it = std::find(mAnims.begin(), mAnims.end(), anim);
-    if (it != mAnims.end()) mAnims.erase(it);
+    if (it != mAnims.end()) *it = nullptr;
     AnimCacheRelease(anim);
     ForgetCurrentUnlessHeld(anim);
 }

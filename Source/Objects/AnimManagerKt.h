@@ -54,7 +54,7 @@ public:
     virtual bool IsFinished() const;
     // Playing; a null animation keeps the current one (none: nothing happens).
     virtual void Play(CAnimUni* anim = nullptr);
-    virtual void PlayIndex(int index); // outside the list: nothing
+    virtual void PlayIndex(int index); // outside the list or an emptied slot: nothing
     virtual void PlayLoop(CAnimUni* anim = nullptr);
     virtual void PlayLoopIndex(int index);
     // Shown still on frame 0 (paused and finished, so Resume does not start it); true.
@@ -63,8 +63,9 @@ public:
     virtual void Resume(); // only a current animation that has not finished
     // Drops this player's reference on every animation of its list.
     virtual void ReleaseAnims();
-    // Drop one reference. When the animation is in this player's list, that
-    // list entry goes with it, so the player never drops it a second time.
+    // Drop one reference. When the animation is in this player's list, its
+    // slot is emptied (the others keep their indices), so the player never
+    // drops it a second time.
     virtual void ReleaseAnim(CAnimUni* anim);
     virtual void ReleaseAnimByKey(const wchar_t* key);
     virtual void PlaceByAnimIndex(int index); // a null list entry: the current animation

@@ -5,6 +5,7 @@
 #include "qelgame/Models.h"
 
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -112,11 +113,11 @@ TEST_F(AnimCache, AnAnimationIsNeverReleasedTwice)
     EXPECT_FALSE(second.AddAnim(&stranger)); // not in the cache
     EXPECT_EQ(second.GetAnims().size(), 1u);
 
-    // Releasing a reference of the player's own list takes it off the list,
-    // so ReleaseAnims (and the destructor) does not drop it again.
+    // Releasing a reference of the player's own list empties its slot, so
+    // ReleaseAnims (and the destructor) does not drop it again.
     first.PlayLoop(anim);
     first.ReleaseAnim(anim);
-    EXPECT_TRUE(first.GetAnims().empty());
+    EXPECT_EQ(first.GetAnims(), std::vector<CAnimUni*>{nullptr});
     EXPECT_EQ(first.GetCurrentAnim(), nullptr); // no reference left to draw it by
     EXPECT_EQ(AnimCacheRefCount(anim), 1);
     first.ReleaseAnims();
@@ -125,9 +126,26 @@ TEST_F(AnimCache, AnAnimationIsNeverReleasedTwice)
     // By key: once, then the key is gone and a second call does nothing.
     second.ReleaseAnimByKey(L"shared");
     EXPECT_EQ(AnimCacheSize(), 0);
-    EXPECT_TRUE(second.GetAnims().empty());
+    EXPECT_EQ(second.GetAnims(), std::vector<CAnimUni*>{nullptr});
     second.ReleaseAnimByKey(L"shared");
     second.ReleaseAnim(anim); // a deleted animation is not in the cache: nothing happens
+    EXPECT_EQ(AnimCacheSize(), 0);
+}
+
+TEST_F(AnimCache, ReleasingOneAnimationKeepsTheIndicesOfTheOthers)
+{
+    CAnimManagerKt player;
+    CAnimUni* a = player.AddAnimRange(kFile, L"well_%.2d", 1, 4, 0.1f, 0, L"a");
+    CAnimUni* b = player.AddAnimRange(kFile, L"well_%.2d", 1, 2, 0.1f, 0, L"b");
+    CAnimUni* c = player.AddAnimRange(kFile, L"well_%.2d", 1, 3, 0.1f, 0, L"c");
+    player.ReleaseAnim(b);
+    EXPECT_EQ(player.GetAnims(), (std::vector<CAnimUni*>{a, nullptr, c}));
+    player.PlayLoopIndex(2);
+    EXPECT_EQ(player.GetCurrentAnim(), c);
+    player.PlayIndex(1); // the emptied slot plays nothing and keeps the current one
+    EXPECT_EQ(player.GetCurrentAnim(), c);
+    EXPECT_TRUE(player.IsLooping());
+    player.ReleaseAnims();
     EXPECT_EQ(AnimCacheSize(), 0);
 }
 

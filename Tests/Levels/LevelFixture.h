@@ -40,7 +40,8 @@ protected:
         InitBuildings();
         InitProducts();
         InitWeapons();
-        g_CreaturePrices = {{eCrTykva, 50}, {eCrKamen, 80}, {eCrChesnok, 70}, {eCrProtector, 100}, {eCrHelper, 120}};
+        g_CreatureInfo = {{eCrTykva, {50, 0, 0, 20.0f, 30.0f}}, {eCrKamen, {80, 0, 0, 20.0f, 30.0f}}, {eCrChesnok, {70, 0, 0, 20.0f, 30.0f}},
+                          {eCrProtector, {100}}, {eCrHelper, {120}}};
         qelcore::ClearDebugJournal();
     }
 
@@ -48,7 +49,7 @@ protected:
     {
         mLevel.reset();
         ReleaseWeapons();
-        g_CreaturePrices.clear();
+        g_CreatureInfo.clear();
         mCursor.reset();
         SetEngineGlobals(nullptr);
         mCore.reset();

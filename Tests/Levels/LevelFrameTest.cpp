@@ -218,8 +218,8 @@ TEST_F(LevelFrame, TheBuyTable)
             EXPECT_EQ(level.mFreeWorkers, c.workers - c.created);
         }
         if (c.created) {
-            qelmath::Vec3<float> p{};
-            level.mCreatures[0]->GetPosition(&p);
+            // It appears with a jump from the point it was bought at.
+            const qelmath::Vec3<float> p = level.mCreatures[0]->mRoam.mFrom;
             EXPECT_EQ(p.x, 10.0f);
             EXPECT_EQ(p.z, 20.0f);
             EXPECT_EQ(level.mCreatures[0]->mLevel, &level);
@@ -278,30 +278,44 @@ TEST_F(LevelFrame, NearestSearchesKeepTheFirstOfEquallyNearObjects)
 
 TEST_F(LevelFrame, CreatureSearchesAskInListOrder)
 {
+    struct SZombieSide : IZombieEater, IZombieHarasser {
+        int released = 0;
+        void ReleaseVictim() override { ++released; }
+    } zombie;
     CBaseLevel& level = Running();
-    for (float x : {100.0f, 10.0f, 20.0f, -10.0f}) level.AddCreature(eCrTykva, {x, 100, 0});
+    for (float x : {100.0f, 10.0f, 20.0f, -10.0f}) {
+        level.AddCreature(eCrTykva, {x, 100, 0});
+        CCreature* c = level.mCreatures.back();
+        c->mState = eCsIdle; // landed at its point
+        c->mRoam.mPos = c->mRoam.mFrom = c->mRoam.mTo = {x, 100, 0};
+    }
     CCreature* far = level.mCreatures[0];
     CCreature* busy = level.mCreatures[1];
     CCreature* idle = level.mCreatures[2];
     CCreature* tied = level.mCreatures[3];
-    busy->mState = 4;
-    auto* harasser = reinterpret_cast<IZombieHarasser*>(8);
+    busy->mState = eCsFighting;
+    IZombieHarasser* harasser = &zombie;
     // In range: busy (refuses), idle (accepts); the tie at -10 is never asked.
     EXPECT_EQ(level.FindHarassTarget(0, 0, 0, 50, harasser), idle);
     EXPECT_EQ(idle->mHarasser, harasser);
     EXPECT_EQ(tied->mHarasser, nullptr);
     EXPECT_EQ(level.FindHarassTarget(0, 0, 0, 5, harasser), nullptr); // strictly inside the radius
-    EXPECT_EQ(level.FindEatTarget(0, 0, 0, 50, reinterpret_cast<IZombieEater*>(9)), tied);
+    EXPECT_EQ(level.FindEatTarget(0, 0, 0, 50, &zombie), tied);
     // The nearest idle creature: far is the only one left idle.
     const auto nearest = level.GetNearestCreaturePos(0, 0, 0);
     EXPECT_EQ(nearest.x, 100.0f);
-    far->mState = 4;
+    far->mState = eCsFighting;
     EXPECT_EQ(level.GetNearestCreaturePos(0, 0, 0).y, -1.0f);
-    // Knocked away from the point, 200 strong; a creature on the point gets no push.
-    EXPECT_EQ(level.KnockDownCreatureNear(0, 0, 0, 15), busy);
-    EXPECT_FLOAT_EQ(busy->mLastPush.x, 200.0f);
+    // Knocked away from the point, 200 strong: the fighting one refuses, the
+    // caught one is let go and thrown; a creature on the point gets no push.
+    EXPECT_EQ(level.KnockDownCreatureNear(0, 0, 0, 15), tied);
+    EXPECT_EQ(zombie.released, 1);
+    EXPECT_EQ(tied->mEater, nullptr);
+    EXPECT_FLOAT_EQ(tied->mRoam.mTo.x, -210.0f);
+    EXPECT_EQ(level.KnockDownCreatureNear(10, 0, 0, 1), nullptr);
+    busy->mState = eCsIdle;
     EXPECT_EQ(level.KnockDownCreatureNear(10, 0, 0, 1), busy);
-    EXPECT_FLOAT_EQ(busy->mLastPush.x, 0.0f);
+    EXPECT_FLOAT_EQ(busy->mRoam.mTo.x, 10.0f);
     // Selling takes growing creatures of the kind off the field and gives their workers back.
     const int workers = level.mFreeWorkers;
     level.SellCreatures(eCrTykva, 2);
