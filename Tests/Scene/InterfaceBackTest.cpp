@@ -569,6 +569,8 @@ TEST_F(SceneBackFixture, EveryShippedSceneFileLoads)
     data.InsertPath(L"Data\\Models", qelfile::eFileModel);
     data.InsertPath(L"Data\\Textures", qelfile::eFileTexture);
     qelfile::SetFileSystem(&data);
+    // The game's own render settings, which decorations draw with.
+    ASSERT_GE(mCore->GetRender()->GetSetingsManager().LoadSetingsFromXml(L"Data\\GameSetings.xml"), 0);
     int scenes = 0;
     for (const auto& entry : std::filesystem::directory_iterator(backs)) {
         const std::string stem = entry.path().stem().string();

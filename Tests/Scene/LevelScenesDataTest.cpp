@@ -60,6 +60,8 @@ protected:
         mFs->InsertPath(L"Data\\Models", qelfile::eFileModel);
         mFs->InsertPath(L"Data\\Textures", qelfile::eFileTexture);
         qelfile::SetFileSystem(mFs.get());
+        // The game's own render settings, which decorations draw with.
+        mCore->GetRender()->GetSetingsManager().LoadSetingsFromXml(L"Data\\GameSetings.xml");
         SetEngineGlobals(mCore.get());
         qelcore::ClearDebugJournal();
     }
