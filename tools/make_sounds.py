@@ -91,6 +91,15 @@ def main():
     # The films' soundtracks: a held chord each.
     write("rolik_gloamrise.wav", chord(2.0, [146.83, 174.61, 220], 0.4, 0.2, 0.4))
     write("dhw_r02.wav", chord(2.0, [164.81, 207.65, 246.94], 0.4, 0.2, 0.4))
+    # Goods: one flying out to its place, picked up, landing in the warehouse,
+    # a coin, a full warehouse, a pumpkin rotting, the warehouse upgraded.
+    write("vylet_resursa.wav", chirp(0.12, 300, 700, 0.4))
+    write("resurs_podbiraetsya.wav", chirp(0.1, 600, 1000, 0.45))
+    write("resurs_popdaet_na_sklad.wav", chord(0.1, [523.25, 659.25], 0.4))
+    write("klik_po_monetke.wav", chord(0.06, [1568]) + chord(0.12, [2093], 0.5))
+    write("sklad_zapolnen.wav", chord(0.12, [196, 207.65], 0.5) + chord(0.12, [196, 207.65], 0.5))
+    write("tykva_prevratilast_v_gniluyu.wav", chirp(0.4, 260, 110, 0.45))
+    write("apgreid_zdaniya.wav", chord(0.12, [392]) + chord(0.12, [523.25]) + chord(0.25, [659.25, 783.99]))
 
 
 if __name__ == "__main__":

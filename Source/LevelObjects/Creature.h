@@ -10,6 +10,7 @@
 #include <string>
 
 class CMemControlKt;
+class CProduct;
 class CBaseLevel;
 // What a zombie is to a creature it eats or harasses (declared with the zombies).
 struct IZombieEater;
@@ -105,4 +106,6 @@ public:
     virtual bool Init(int loadParam, int level);
     virtual void SetKind(int level) { mLevelOfKind = level; }
     int mLevelOfKind = 0;
+
+    CProduct* mTargetProduct = nullptr; // the product it goes to and holds
 };

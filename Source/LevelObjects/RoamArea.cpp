@@ -12,3 +12,9 @@ qelmath::Vec3<float> RandomFieldPoint()
     const float r2 = RandomFloat();
     return {g_FieldCenter.x + g_FieldWidth * (0.5f - r2), g_FieldCenter.y, g_FieldCenter.z + g_FieldDepth * (0.5f - r1)};
 }
+
+bool IsInsideField(float x, float, float z)
+{
+    return x >= g_FieldCenter.x - g_FieldWidth / 2 && x <= g_FieldCenter.x + g_FieldWidth / 2 &&
+           z >= g_FieldCenter.z - g_FieldDepth / 2 && z <= g_FieldCenter.z + g_FieldDepth / 2;
+}

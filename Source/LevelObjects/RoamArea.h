@@ -9,3 +9,6 @@ extern const float g_FieldDepth;                 // 332
 
 // A point drawn uniformly on the field: the first draw gives z, the second x.
 qelmath::Vec3<float> RandomFieldPoint();
+
+// The point lies on the field (the bounds inclusive); y is not used.
+bool IsInsideField(float x, float y, float z);
