@@ -2,6 +2,10 @@
 // in a running level with the real icon and warehouse models.
 #include "AwardsTracker.h"
 #include "Hints.h"
+#include "Interface/FieldMenu.h"
+#include "Interface/GunsMenu.h"
+#include "Left/CollectionsCommon.h"
+#include "UserProfile.h"
 #include "Interface/ShopMenu.h"
 #include "LevelObjects/RoamArea.h"
 #include "LevelObjects/Ware.h"
@@ -359,4 +363,68 @@ TEST_F(Goods, ACollectionItemLandsOnTheField)
     const auto straight = FindLandingPoint({0.0f, 100.0f, 0.0f});
     EXPECT_EQ(straight.x, -100.0f);
     EXPECT_EQ(straight.z, 1.0f);
+}
+
+// Castle keys drop from level number 5, 23 and 36 on (counted from 0), one
+// of each at a time, never again once collected; a key never spoils.
+TEST_F(Goods, CastleKeysDropOnceEachAndOpenTheKeysWindow)
+{
+    Running();
+    g_KeyOnField.fill(false);
+    g_CurrentProfile.KeyOwned.fill(0);
+    auto keys = [&] { return Count(ePrCastleKey); };
+    mLevel->mLevelNumber = 4;
+    DropCastleKey(mLevel.get(), 0.0f, 100.0f, 0.0f);
+    EXPECT_EQ(keys(), 0);
+    mLevel->mLevelNumber = 5;
+    DropCastleKey(mLevel.get(), 0.0f, 100.0f, 0.0f);
+    DropCastleKey(mLevel.get(), 0.0f, 100.0f, 0.0f); // key 0 lies there; key 1 needs 23
+    ASSERT_EQ(keys(), 1);
+    CProduct* key = mLevel->mProducts.back();
+    EXPECT_EQ(static_cast<CProductKey*>(key)->mKeyIndex, 0);
+    Run(12.0f);
+    ASSERT_EQ(key->mState, 0);
+    EXPECT_FALSE(key->mGone);
+    EXPECT_EQ(key->mTarget.x, -100.0f); // landed 100 to the left
+    Click(key->mPosition.x, key->mPosition.z);
+    EXPECT_TRUE(key->mGone);
+    EXPECT_EQ(g_CurrentProfile.KeyOwned[0], 1);
+    EXPECT_FALSE(g_KeyOnField[0]);
+    ASSERT_NE(mLevel->mKeysWindow, nullptr);
+    EXPECT_EQ(mLevel->mKeysWindow->mKey, 0);
+
+    mLevel->mLevelNumber = 40;
+    g_CurrentProfile.KeyOwned = {1, 1, 1};
+    Run(2.0f);
+    DropCastleKey(mLevel.get(), 0.0f, 100.0f, 0.0f);
+    EXPECT_EQ(keys(), 0);
+    g_CurrentProfile.KeyOwned.fill(0);
+}
+
+// The fifth item of a collection completes it and grants the next weapon.
+TEST_F(Goods, TheLastItemOfACollectionGrantsAWeapon)
+{
+    Running();
+    mLevel->mLevelNumber = 7; // collection 0 is open
+    InitCollections();
+    for (int i = 0; i < 4; ++i) g_CollectionItems[i] = 1;
+    CGunsMenu guns;
+    g_GunsMenu = &guns;
+    CProduct* item = mLevel->CreateProduct(ePrCollection, 200.0f, 100.0f, 0.0f);
+    ASSERT_NE(item, nullptr);
+    auto* c = static_cast<CProductCollection*>(item);
+    EXPECT_EQ(c->mGroup, 0);
+    EXPECT_EQ(c->mItem, 4);
+    EXPECT_EQ(g_CollectionOnField[4], 1);
+    item->mState = 0;
+    EXPECT_TRUE(item->PickUp());
+    EXPECT_TRUE(item->mGone);
+    EXPECT_EQ(g_CollectionItems[4], 1);
+    EXPECT_EQ(g_CollectionOnField[4], 0);
+    ASSERT_NE(mLevel->mCollectionsWindow, nullptr);
+    EXPECT_EQ(mLevel->mCollectionsWindow->mWeapon, -1);
+    EXPECT_EQ(guns.mOwnedWeapons, 1);
+    g_GunsMenu = nullptr;
+    g_CurrentProfile.Collections.fill(0); // the pick-up saved the items there
+    InitCollections();
 }
