@@ -1,6 +1,7 @@
 // Goods on the field, the warehouse and the goods icons flying to buildings,
 // in a running level with the real icon and warehouse models.
 #include "AwardsTracker.h"
+#include "HintMenu.h"
 #include "Hints.h"
 #include "Interface/FieldMenu.h"
 #include "Interface/GunsMenu.h"
@@ -427,4 +428,23 @@ TEST_F(Goods, TheLastItemOfACollectionGrantsAWeapon)
     g_GunsMenu = nullptr;
     g_CurrentProfile.Collections.fill(0); // the pick-up saved the items there
     InitCollections();
+}
+
+TEST_F(Goods, TheSlugHintShowsOnlyOnce)
+{
+    CHintMenu hints(mCore.get());
+    g_HintMenu = &hints;
+    g_CurrentProfile.HintDone[22] = 0;
+    Running();
+    for (int round = 0; round < 2; ++round) {
+        CProduct* p = mLevel->CreateProduct(ePrTykva, -60.0f, 100.0f, 10.0f);
+        p->Launch(-60.0f, 100.0f, 10.0f, 0);
+        Run(10.6f);
+    }
+    ASSERT_EQ(hints.mShown.size(), 1u);
+    EXPECT_EQ(hints.mShown[0].name, L"hint_slug_01");
+    EXPECT_EQ(hints.mShown[0].x, -60.0f);
+    EXPECT_EQ(g_CurrentProfile.HintDone[22], 1);
+    g_CurrentProfile.HintDone[22] = 0;
+    g_HintMenu = nullptr;
 }
