@@ -42,3 +42,8 @@ void ShowNoMoneyArrow()
     if (g_SoundSystem) g_SoundSystem->Play(L"Nedostatochno_deneg", 0.0f, 1);
     g_HintArrow->Show(-460.0f, 100.0f, 400.0f, 3);
 }
+
+void ShowWareFullArrow()
+{
+    if (g_HintArrow) g_HintArrow->Show(370.0f, 120.0f, -354.0f, 7);
+}

@@ -39,6 +39,8 @@ public:
 
 // Plays "Nedostatochno_deneg" and points the arrow at the money.
 void ShowNoMoneyArrow();
+// Points the arrow at the warehouse (it is full).
+void ShowWareFullArrow();
 
 // Made by the screen controller with its menus.
 extern CHintManager* g_Hints;

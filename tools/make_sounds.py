@@ -113,6 +113,15 @@ def main():
     write("as_otkrytie_zamka.wav", chord(0.06, [1200]) + chord(0.1, [0.0], 0.0) + chord(0.12, [900, 1350]))
     write("as_navedenie_na_chertej.wav", chirp(0.2, 500, 800, 0.4))
     write("as_otvedenie_s_cherteja.wav", chirp(0.2, 800, 500, 0.4))
+    # Goods: one flying out to its place, picked up, landing in the warehouse,
+    # a coin, a full warehouse, a pumpkin rotting, the warehouse upgraded.
+    write("vylet_resursa.wav", chirp(0.12, 300, 700, 0.4))
+    write("resurs_podbiraetsya.wav", chirp(0.1, 600, 1000, 0.45))
+    write("resurs_popdaet_na_sklad.wav", chord(0.1, [523.25, 659.25], 0.4))
+    write("klik_po_monetke.wav", chord(0.06, [1568]) + chord(0.12, [2093], 0.5))
+    write("sklad_zapolnen.wav", chord(0.12, [196, 207.65], 0.5) + chord(0.12, [196, 207.65], 0.5))
+    write("tykva_prevratilast_v_gniluyu.wav", chirp(0.4, 260, 110, 0.45))
+    write("apgreid_zdaniya.wav", chord(0.12, [392]) + chord(0.12, [523.25]) + chord(0.25, [659.25, 783.99]))
 
 
 if __name__ == "__main__":

@@ -20,7 +20,10 @@ struct SContract {
 // A contract form of the warehouse window.
 struct contractWare {
     virtual ~contractWare() = default;
+    // Shows the contract's goods and reward (stand-in: remembers the contract).
+    void Fill(SContract* contract, int clearChecks) { (void)clearChecks; filled = contract; }
     CContainer* form = nullptr;
+    SContract* filled = nullptr;
 };
 
 // Name -> contract (owned).

@@ -20,6 +20,7 @@
 #include <string>
 
 class CMemControlKt;
+class CProduct;
 class CBaseLevel;
 namespace qelgame { class CStaticObject3D; }
 namespace Sparvex { class CParticleEffect; }
@@ -199,4 +200,6 @@ public:
     virtual void SetKind(int level) { mLevelOfKind = level; }
     void DoUpdate(float dt, qelgame::CMouseCursor* cursor) override;
     int mLevelOfKind = 0;
+
+    CProduct* mTargetProduct = nullptr; // the product it goes to and holds
 };

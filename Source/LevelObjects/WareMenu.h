@@ -2,7 +2,10 @@
 // The warehouse window. Stand-in: the shared resources' life and the
 // window's open state and level options; its lines, slots and transport
 // come with the window.
+#include <vector>
+
 class CWare;
+struct SContract;
 class CBaseLevel;
 class TiXmlElement;
 namespace qelgame { class CMouseCursor; }
@@ -29,6 +32,8 @@ public:
     virtual int UnLoad(int) { return 1; }
     virtual bool ReInit() { ReInitStatic(); return true; }
     virtual void Reset() { mState = 0; mTransportLevel = 0; }
+    // Opens the window (stand-in: counts the requests; no window yet).
+    virtual void Open() { ++mOpenRequests; }
 
     CWare* mWare = nullptr;
     CBaseLevel* mLevel = nullptr;
@@ -36,4 +41,6 @@ public:
     int mTransportLevel = 0;
     int mTransportUpLevel = 0;
     bool mHasWareElement = false;
+    int mOpenRequests = 0;
+    std::vector<SContract*> mContracts; // the level's contracts in file order (not owned)
 };

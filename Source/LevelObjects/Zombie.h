@@ -56,6 +56,7 @@ public:
     virtual bool ReInit() { return true; }
 
     int mKind = eZombieDohl;
+    int mState = 0;
     int mLoadParam = 0;
     bool mRemoved = false;
     CCreature* mAttacker = nullptr;

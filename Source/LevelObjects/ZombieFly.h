@@ -2,7 +2,12 @@
 // The flying zombie (stand-in: the kind only).
 #include "LevelObjects/Zombie.h"
 
+class CProduct;
+
 class CZombieFly : public CZombie {
 public:
     CZombieFly() { mKind = eZombieLet; }
+
+    int mPhase = 8;                 // flight phase while in state 2
+    CProduct* mProduct = nullptr;   // the product it goes for or carries
 };

@@ -238,7 +238,8 @@ TEST_F(LevelFrame, NearestSearchesKeepTheFirstOfEquallyNearObjects)
     CProduct* right = level.CreateProduct(ePrMorda, 30, 100, 0);
     CProduct* coin = level.CreateProduct(ePrMonetka, 0, 100, 10);
     EXPECT_EQ(level.FindNearestFreeProduct(0, 500, 40), coin); // height does not count
-    coin->mReserver = reinterpret_cast<CZombie*>(1);
+    CZombieFly flier; // reserves the coin, not carrying it yet
+    coin->mReserver = &flier;
     EXPECT_EQ(level.FindNearestFreeProduct(0, 0, 0), left); // a tie: the first wins
     EXPECT_EQ(level.FindNearestProduct(0, 0, 0, 0), coin); // reserved, but free to carry
     EXPECT_FLOAT_EQ(level.GetNearestProductDistance(0, 0, 0), 100.0f);
