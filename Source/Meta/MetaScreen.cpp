@@ -272,3 +272,22 @@ void CMetaScreen::EnableFormChild(const wchar_t* name, bool enable)
     if (!mForm) return;
     if (qelgame::CGUIBaseObject* c = mForm->GetChild(name)) c->SetEnable(enable);
 }
+
+void CMetaScreen::StartRoomTalk(int dialogue)
+{
+    if (g_NewTalker) g_NewTalker->StartStory(dialogue + 1);
+    EnableFormChild(L"BBack", false);
+    g_TalkSeen[static_cast<std::size_t>(dialogue)] = 1;
+    mRoomTalkStarted = true;
+}
+
+bool CMetaScreen::UpdateRoomTalk(float seconds, qelgame::CMouseCursor* cursor)
+{
+    if (g_NewTalker) g_NewTalker->Update(seconds, cursor);
+    if (g_NewTalker && g_NewTalker->IsActive()) return true;
+    if (mRoomTalkStarted) {
+        mRoomTalkStarted = false;
+        EnableFormChild(L"BBack", true);
+    }
+    return false;
+}

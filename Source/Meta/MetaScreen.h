@@ -110,12 +110,20 @@ protected:
     // Enables or disables a child of the room form (nothing without one).
     void EnableFormChild(const wchar_t* name, bool enable);
 
+    // A story talk of the room: the talker tells story `dialogue` + 1, the
+    // form's back button waits for its end and the talk counts as seen.
+    void StartRoomTalk(int dialogue);
+    // The talker's frame: true while a talk is up (the room waits for it);
+    // once a talk this room started has ended, the back button comes back.
+    bool UpdateRoomTalk(float seconds, qelgame::CMouseCursor* cursor);
+
 private:
     struct SLightPair {
         qelgame::CBaseGeometryObject* model = nullptr;
         CMaxAnim* anim = nullptr;
     };
     std::vector<SLightPair> mLights;
+    bool mRoomTalkStarted = false; // a talk was started here and has not been seen to end
 };
 
 // The most recently built room; the hub's script commands act on it.

@@ -55,11 +55,7 @@ void CMeta_Secretary::OnEnter()
 void CMeta_Secretary::StartTalk()
 {
     const SMetaTalk* talk = FindPendingTalk(kSecretaryTalks, kRows, 0);
-    if (!talk || !mForm) return;
-    if (g_NewTalker) g_NewTalker->StartStory(talk->dialogue + 1);
-    EnableFormChild(L"BBack", false);
-    g_TalkSeen[static_cast<std::size_t>(talk->dialogue)] = 1;
-    mTalkStarted = true;
+    if (talk && mForm) StartRoomTalk(talk->dialogue);
 }
 
 long CMeta_Secretary::Update(float seconds, qelgame::CMouseCursor* cursor)
@@ -69,12 +65,7 @@ long CMeta_Secretary::Update(float seconds, qelgame::CMouseCursor* cursor)
     UpdateLightPairs();
     if (mState != eIdle) return 0;
     if (before != eIdle) StartTalk();
-    if (g_NewTalker) g_NewTalker->Update(seconds, cursor);
-    if (g_NewTalker && g_NewTalker->IsActive()) return 0;
-    if (mTalkStarted) {
-        mTalkStarted = false;
-        EnableFormChild(L"BBack", true);
-    }
+    if (UpdateRoomTalk(seconds, cursor)) return 0;
     if (mForm) UpdatePhraseClicks(cursor, qelcore::eKeyPressed);
     if (g_MouseCursor) g_MouseCursor->SetVisible(true);
     mDoorArrow.Update(seconds, cursor);

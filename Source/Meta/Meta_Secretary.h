@@ -18,5 +18,4 @@ public:
     void StartTalk();
 
     CMetaDoorArrow mDoorArrow;
-    bool mTalkStarted = false;
 };

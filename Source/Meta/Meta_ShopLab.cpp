@@ -91,11 +91,7 @@ bool CMeta_ShopLab::Init(const wchar_t* backFile, int)
 void CMeta_ShopLab::StartTalk()
 {
     const SMetaTalk* talk = FindPendingTalk(kLabTalks, kRows, 0);
-    if (!talk || !mForm) return;
-    if (g_NewTalker) g_NewTalker->StartStory(talk->dialogue + 1);
-    EnableFormChild(L"BBack", false);
-    g_TalkSeen[static_cast<std::size_t>(talk->dialogue)] = 1;
-    mTalkStarted = true;
+    if (talk && mForm) StartRoomTalk(talk->dialogue);
 }
 
 void CMeta_ShopLab::UpdateBlueprints(float seconds, qelgame::CMouseCursor* cursor)
@@ -135,12 +131,7 @@ long CMeta_ShopLab::Update(float seconds, qelgame::CMouseCursor* cursor)
 
     if (mState == eIdle && mForm) {
         if (before != eIdle) StartTalk();
-        if (g_NewTalker) g_NewTalker->Update(seconds, cursor);
-        if (g_NewTalker && g_NewTalker->IsActive()) return 0;
-        if (mTalkStarted) {
-            mTalkStarted = false;
-            EnableFormChild(L"BBack", true);
-        }
+        if (UpdateRoomTalk(seconds, cursor)) return 0;
         UpdatePhraseClicks(cursor, qelcore::eKeyPressed);
         if (g_HintDone[17] && !g_HintDone[18] && !MetaHintShown()) {
             g_HintDone[18] = 1;

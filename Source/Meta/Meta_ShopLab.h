@@ -43,5 +43,4 @@ public:
     float mHoverTime = 0.0f;
     bool mShopHintUp = false;
     bool mKeyHintUp = false;
-    bool mTalkStarted = false;
 };
