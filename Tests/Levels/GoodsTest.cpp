@@ -388,7 +388,8 @@ TEST_F(Goods, CastleKeysDropOnceEachAndOpenTheKeysWindow)
     EXPECT_FALSE(key->mGone);
     EXPECT_EQ(key->mTarget.x, -100.0f); // landed 100 to the left
     Click(key->mPosition.x, key->mPosition.z);
-    EXPECT_TRUE(key->mGone);
+    key = nullptr; // collected: the level deletes it in the frames after the click
+    EXPECT_EQ(keys(), 0);
     EXPECT_EQ(g_CurrentProfile.KeyOwned[0], 1);
     EXPECT_FALSE(g_KeyOnField[0]);
     ASSERT_NE(mLevel->mKeysWindow, nullptr);
