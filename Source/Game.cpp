@@ -387,7 +387,15 @@ int CGame::Init(qelgame::CGameCore* core)
         LOG_ERROR(L"Load info for mouse cursor.");
         return 0;
     }
-    if (g_RenderSystem) g_MouseCursor->SetPosition(g_RenderSystem->GetWidth() / 2, g_RenderSystem->GetHeight() / 2);
+    // The cursor starts in the middle of the window, which in full screen is
+    // the desktop's size rather than the display mode's.
+    int cursorW = 0, cursorH = 0;
+    g_MouseCursor->GetScreenSize(cursorW, cursorH);
+    if (cursorW <= 0 && g_RenderSystem) {
+        cursorW = g_RenderSystem->GetWidth();
+        cursorH = g_RenderSystem->GetHeight();
+    }
+    g_MouseCursor->SetPosition(cursorW / 2, cursorH / 2);
 
     delete g_ProfileStore;
     g_ProfileStore = new CProfileStore();
