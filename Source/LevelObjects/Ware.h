@@ -37,6 +37,10 @@ public:
     virtual bool CanFit(int kind, int count) const { return mCapacity >= GetWeight(kind) * count + mLoad; }
     virtual int GetWeight(int kind) const { auto it = mWeights.find(kind); return it == mWeights.end() ? 1 : it->second; }
 
+    // The cursor is over the warehouse on the field.
+    virtual bool IsUnderCursor(qelgame::CMouseCursor*) const { return false; }
+    bool mHover = false;
+
     CBaseLevel* mLevel = nullptr;
     float mCartTime = 10.0f;
     int mCapacity = 100;

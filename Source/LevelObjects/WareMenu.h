@@ -29,6 +29,10 @@ public:
     virtual int UnLoad(int) { return 1; }
     virtual bool ReInit() { ReInitStatic(); return true; }
     virtual void Reset() { mState = 0; mTransportLevel = 0; }
+    // Opens the window (the HUD's warehouse button).
+    virtual void Open() { mState = 1; }
+    // The HUD bought the next vehicle.
+    virtual void UpgradeTransport() { ++mTransportLevel; }
 
     CWare* mWare = nullptr;
     CBaseLevel* mLevel = nullptr;
