@@ -153,6 +153,14 @@ void FreeGoalIcons()
     }
 }
 
+void FreeWinForms()
+{
+    delete g_GoalsForm;
+    g_GoalsForm = nullptr;
+    delete g_WinLevelForm;
+    g_WinLevelForm = nullptr;
+}
+
 void FreeButtonMap(std::map<std::wstring, qelgame::CGUIBaseObject*>& buttons)
 {
     for (auto& entry : buttons) delete entry.second;

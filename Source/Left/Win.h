@@ -30,6 +30,8 @@ extern int g_LevelMusicCounter;
 
 void LoadGoalIcons();
 void FreeGoalIcons();
+// Deletes the shared goals and results forms (the campaign controller's release).
+void FreeWinForms();
 // Deletes every button of the map and empties it.
 void FreeButtonMap(std::map<std::wstring, qelgame::CGUIBaseObject*>& buttons);
 // Coins a level adds for passing it; numbers outside 0..74 use level 0.
