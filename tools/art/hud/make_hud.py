@@ -50,7 +50,7 @@ SLOTS_X = [-40, 20, 80, 140, 200]
 SLOTS_Z = -338
 BONUS_X = [-280, -220, -160]
 BONUS_Z = -340
-TASKS_X = [330, 376, 422, 468]
+TASKS_X = [270, 340, 410, 478]
 TASKS_Z = 352
 
 ICON_COLOURS = {"vamp": "#7a3b8c", "help": "#2f7a5a", "prot": "#8c5a2a"}
@@ -67,7 +67,10 @@ for name, label, fill in buy_icons:
     gp_objects.append(obj(name + "_dis", quad(tile(name + "_dis", label, "#555555"), 40, 40, z=6, y=2)))
 gp_objects.append(obj("pod_pokup", quad(tile("pod_pokup", "", "#3a2a4a", "plate"), 56, 66, y=1)))
 gp_objects.append(obj("pod_pokup_dis", quad(tile("pod_pokup_dis", "", "#2a2a2a", "plate"), 56, 66, y=1)))
-gp_objects.append(obj("B_pod_pokup", quad(tile("B_pod_pokup", "", "#e0c060", "tag"), 50, 16, z=-22, y=3)))
+# The price tag sits at the foot of the slot; a clear twin above keeps the
+# object's centre on the slot, where the HUD places its buttons.
+tag = tile("B_pod_pokup", "", "#e0c060", "tag")
+gp_objects.append(obj("B_pod_pokup", [quad(tag, 50, 16, z=-22, y=3), quad(tag, 50, 16, z=22, y=3, alpha=0)]))
 gp_objects.append(obj("task_check", quad(tile("task_check", "OK", "#40c040"), 30, 30, y=4)))
 plates = {
     "gp_plate_tl": (tile("gp_plate_tl", "", "#2a1f33", "plate"), 210, 80),
@@ -78,12 +81,12 @@ plates = {
     "gp_redwork": (tile("gp_redwork", "!", "#d03030"), 22, 22),
     "gp_badge_gold": (tile("gp_badge_gold", "G", "#e8c030"), 24, 24),
     "gp_badge_silver": (tile("gp_badge_silver", "S", "#c0c8d0"), 24, 24),
-    "gp_menu": (tile("gp_menu", "MENU", "#503060", "plate"), 80, 34),
-    "gp_menu_over": (tile("gp_menu_over", "MENU", "#7a4a90", "plate"), 80, 34),
+    "gp_menu": (tile("gp_menu", "", "#503060", "plate"), 80, 34),
+    "gp_menu_over": (tile("gp_menu_over", "", "#7a4a90", "plate"), 80, 34),
     "gp_mount": (tile("gp_mount", "WARE", "#5a4030", "plate"), 70, 60),
     "gp_mount_over": (tile("gp_mount_over", "WARE", "#8a6040", "plate"), 70, 60),
-    "gp_upcart": (tile("gp_upcart", "UP", "#3a7a3a", "plate"), 44, 22),
-    "gp_defup": (tile("gp_defup", "ARM", "#7a3a3a", "plate"), 44, 22),
+    "gp_upcart": (tile("gp_upcart", "", "#3a7a3a", "plate"), 44, 22),
+    "gp_defup": (tile("gp_defup", "", "#7a3a3a", "plate"), 44, 22),
     "gp_road": (tile("gp_road", "", "#6a5a40", "plate"), 180, 30),
     "gp_road2": (tile("gp_road2", "", "#4a6a40", "plate"), 60, 30),
     "gp_cart0": (tile("gp_cart0", "C", "#a07040"), 40, 34),
@@ -97,6 +100,7 @@ for name, (i, w, h) in plates.items():
     gp_objects.append(obj(name, quad(i, w, h)))
 
 gp_picks = [pick("pod_pokup_%02d_T" % (n + 1), x, SLOTS_Z) for n, x in enumerate(SLOTS_X)]
+gp_picks.append(pick("B_pod_pokup_T", 0, 0, 50, 60))  # the buy buttons' click area: the whole slot
 gp_picks += [pick("task_ico_%02d_T" % (n + 1), x, TASKS_Z, 30, 30) for n, x in enumerate(TASKS_X)]
 gp_picks += [pick("B_bonus_use_%02d_T" % (n + 1), x, BONUS_Z + 8, 30, 30) for n, x in enumerate(BONUS_X)]
 
@@ -121,8 +125,8 @@ results = [obj("kubok_zoloto", quad(tile("kubok_zoloto", "GOLD", "#e8c030"), 90,
            obj("kubok_serebro", quad(tile("kubok_serebro", "SILV", "#c0c8d0"), 90, 90, y=5)),
            obj("kubok_galka", quad(tile("kubok_galka", "PASS", "#40c040"), 90, 90, y=5)),
            obj("win_window", quad(tile("win_window", "", "#2a1f33", "plate"), 420, 420)),
-           obj("win_ok", quad(tile("win_ok", "OK", "#5a3a70", "plate"), 120, 40)),
-           obj("win_ok_over", quad(tile("win_ok_over", "OK", "#8a5aa0", "plate"), 120, 40)),
+           obj("win_ok", quad(tile("win_ok", "", "#5a3a70", "plate"), 120, 40)),
+           obj("win_ok_over", quad(tile("win_ok_over", "", "#8a5aa0", "plate"), 120, 40)),
            obj("quest_window", quad(tile("quest_window", "", "#2a1f33", "plate"), 420, 360))]
 quest_picks = [pick("soberite_slot%d_T" % (n + 1), -135 + 90 * n, 20, 30, 30) for n in range(4)]
 
