@@ -47,7 +47,7 @@ def pick(name, x, z, w=40, h=40):
 
 # Screen layout in world units (x right, z up, the screen centre at 0).
 SLOTS_X = [-40, 20, 80, 140, 200]
-SLOTS_Z = -338
+SLOTS_Z = -362
 BONUS_X = [-280, -220, -160]
 BONUS_Z = -340
 TASKS_X = [270, 340, 410, 478]
@@ -61,16 +61,23 @@ buy_icons = [("pokup_ico_vamp_tykva", "PV", "#c8641e"), ("pokup_ico_vamp_chesnok
              ("pokup_ico_zashitnik_00", "P0", "#a0662a"), ("pokup_ico_zashitnik_01", "P1", "#a0662a"),
              ("pokup_ico_zashitnik_02", "P2", "#a0662a"), ("pokup_ico_zashitnik_03", "P3", "#a0662a")]
 
+# A slot stands on its place: the price tag (the buy button) there, the plate
+# and the icon above it. The HUD draws the plate and the icon at the place, so
+# their drawings carry a clear twin below that keeps their centres on it.
+SLOT_LIFT = 30
+
+
+def lifted(index, w, h, lift, y):
+    return [quad(index, w, h, z=lift, y=y), quad(index, w, h, z=-lift, y=y, alpha=0)]
+
+
 gp_objects = []
 for name, label, fill in buy_icons:
-    gp_objects.append(obj(name, quad(tile(name, label, fill), 40, 40, z=6, y=2)))
-    gp_objects.append(obj(name + "_dis", quad(tile(name + "_dis", label, "#555555"), 40, 40, z=6, y=2)))
-gp_objects.append(obj("pod_pokup", quad(tile("pod_pokup", "", "#3a2a4a", "plate"), 56, 66, y=1)))
-gp_objects.append(obj("pod_pokup_dis", quad(tile("pod_pokup_dis", "", "#2a2a2a", "plate"), 56, 66, y=1)))
-# The price tag sits at the foot of the slot; a clear twin above keeps the
-# object's centre on the slot, where the HUD places its buttons.
-tag = tile("B_pod_pokup", "", "#e0c060", "tag")
-gp_objects.append(obj("B_pod_pokup", [quad(tag, 50, 16, z=-22, y=3), quad(tag, 50, 16, z=22, y=3, alpha=0)]))
+    gp_objects.append(obj(name, lifted(tile(name, label, fill), 40, 40, SLOT_LIFT + 2, 2)))
+    gp_objects.append(obj(name + "_dis", lifted(tile(name + "_dis", label, "#555555"), 40, 40, SLOT_LIFT + 2, 2)))
+gp_objects.append(obj("pod_pokup", lifted(tile("pod_pokup", "", "#3a2a4a", "plate"), 56, 66, SLOT_LIFT - 2, 1)))
+gp_objects.append(obj("pod_pokup_dis", lifted(tile("pod_pokup_dis", "", "#2a2a2a", "plate"), 56, 66, SLOT_LIFT - 2, 1)))
+gp_objects.append(obj("B_pod_pokup", quad(tile("B_pod_pokup", "", "#e0c060", "tag"), 50, 18, y=3)))
 gp_objects.append(obj("task_check", quad(tile("task_check", "OK", "#40c040"), 30, 30, y=4)))
 plates = {
     "gp_plate_tl": (tile("gp_plate_tl", "", "#2a1f33", "plate"), 210, 80),
@@ -100,7 +107,7 @@ for name, (i, w, h) in plates.items():
     gp_objects.append(obj(name, quad(i, w, h)))
 
 gp_picks = [pick("pod_pokup_%02d_T" % (n + 1), x, SLOTS_Z) for n, x in enumerate(SLOTS_X)]
-gp_picks.append(pick("B_pod_pokup_T", 0, 0, 50, 60))  # the buy buttons' click area: the whole slot
+gp_picks.append(pick("B_pod_pokup_T", 0, 0, 50, 18))  # the buy buttons' click area, moved with them
 gp_picks += [pick("task_ico_%02d_T" % (n + 1), x, TASKS_Z, 30, 30) for n, x in enumerate(TASKS_X)]
 gp_picks += [pick("B_bonus_use_%02d_T" % (n + 1), x, BONUS_Z + 8, 30, 30) for n, x in enumerate(BONUS_X)]
 
