@@ -333,3 +333,26 @@ TEST_F(Hud, TheTransportPaysOnceAtTheEndOfItsTrip)
     for (int i = 0; i < 3; ++i) t.Upgrade();
     EXPECT_EQ(p.GetTransportLevel(), 2);
 }
+
+TEST_F(Hud, LevelsAlternateTheirMusicAfterAWinOrALeave)
+{
+    g_LevelMusicCounter = 0;
+    Running("<Win Money='10'/>");
+    EXPECT_TRUE(g_SoundSystem->WasPlayed(L"Music_Level1"));
+    mLevel->SetMoney(10);
+    Frame();
+    EXPECT_EQ(Win().mState, 4);
+    EXPECT_EQ(g_LevelMusicCounter, 1);
+    Win().ShowResults(); // only once per level
+    EXPECT_EQ(g_LevelMusicCounter, 1);
+    mLevel.reset();
+    g_SoundSystem->ClearJournal();
+    Running("<Win Money='10'/>");
+    EXPECT_TRUE(g_SoundSystem->WasPlayed(L"Music_Level2"));
+    EXPECT_FALSE(g_SoundSystem->WasPlayed(L"Music_Level1"));
+    mLevel->Leave();
+    mLevel->Leave();
+    EXPECT_EQ(g_LevelMusicCounter, 2);
+    Run(0.26f);
+    EXPECT_EQ(mLevel->GetResult(), -2);
+}
