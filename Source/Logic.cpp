@@ -334,6 +334,7 @@ void CLogic::Release()
     DeleteAndClear(mEndGame);
     DeleteIntro();
     FreeGoalIcons();
+    FreeWinForms();
     DeleteAndClear(g_WellFuelForm);
     if (mMetaManager) mMetaManager->Release();
     DeleteAndClear(mMetaManager);

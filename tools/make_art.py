@@ -41,6 +41,9 @@ art.json:
 - Instead of "rect", "place": N with "size" [w, h] (and "offset" [dx, dz])
   centres the quad on building place N of tools/art/places.json, so every
   scene's grounds follow the one table of places.
+- Several sets may write one model file: it holds the objects of them all
+  (an object name drawn by an earlier set, in folder-name order, stays that
+  set's).
 - A model's material file is written beside it ("<stem>.mtl"); a model with
   "pick": true (a pick model, ".qelt") gets none.
 
@@ -316,6 +319,35 @@ def all_texture_sizes():
     return sizes
 
 
+def shared_model(model):
+    """The model as every art set that writes the same file gives it together.
+
+    Two sets may each draw some objects of one model file (the HUD and the
+    goods share the icon files): the file holds the objects of every such
+    set, in the order of the sets' folder names; an object name that an
+    earlier set already drew is left to that set."""
+    parts = []
+    for setdir in sorted(p for p in ART.iterdir() if (p / "art.json").is_file()):
+        for other in json.loads((setdir / "art.json").read_text()).get("models", []):
+            if other["out"] == model["out"]:
+                parts.append(other)
+    if len(parts) < 2:
+        return model
+    merged = dict(parts[0])
+    merged["objects"] = []
+    seen = set()
+    comments = []
+    for part in parts:
+        if part.get("comment") and part["comment"] not in comments:
+            comments.append(part["comment"])
+        for obj in part["objects"]:
+            if obj["name"] not in seen:
+                seen.add(obj["name"])
+                merged["objects"].append(obj)
+    merged["comment"] = "\n".join(comments)
+    return merged
+
+
 def run_set(setdir, check):
     spec = json.loads((setdir / "art.json").read_text())
     built_path = setdir / "built.json"
@@ -338,7 +370,7 @@ def run_set(setdir, check):
     names = all_texture_files()
     sizes = all_texture_sizes()
     for model in spec.get("models", []):
-        obj_path, obj_text, mtl_path, mtl_text = build_model(model, names, sizes)
+        obj_path, obj_text, mtl_path, mtl_text = build_model(shared_model(model), names, sizes)
         files = [(obj_path, obj_text)] if model.get("pick") else [(obj_path, obj_text), (mtl_path, mtl_text)]
         for path, text in files:
             rel = str(path.relative_to(ROOT))

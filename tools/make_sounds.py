@@ -99,6 +99,24 @@ def main():
     write("as_vampirskii_mir.wav", chord(1.0, [98, 98.5, 147], 0.2, 0.02, 0.02))
     # The films' soundtracks: a held chord each.
     write("rolik_gloamrise.wav", chord(2.0, [146.83, 174.61, 220], 0.4, 0.2, 0.4))
+    # A running level: its two music tracks, the HUD's and the results' sounds, the transport.
+    write("music_level1.wav", chord(1.0, [146.83, 174.61, 220], 0.35, 0.01, 0.01) +
+          chord(1.0, [130.81, 164.81, 196], 0.35, 0.01, 0.01))
+    write("music_level2.wav", chord(1.0, [164.81, 196, 246.94], 0.35, 0.01, 0.01) +
+          chord(1.0, [146.83, 185, 220], 0.35, 0.01, 0.01))
+    write("podhod_k_koncu_vremeni.wav", chord(0.12, [880]) + chord(0.12, [0.0], 0.0) + chord(0.12, [880]))
+    write("pereschet_monet.wav", sum((chord(0.06, [1318 + 40 * k], 0.3) + chord(0.04, [0.0], 0.0)
+                                      for k in range(5)), []))
+    write("zvuk_result_fx.wav", chirp(0.2, 1200, 2000, 0.3))
+    write("i_win.wav", chord(0.2, [523.25]) + chord(0.2, [659.25]) + chord(0.5, [783.99, 1046.5]))
+    write("vylet_kubka.wav", chirp(0.35, 300, 1200, 0.45))
+    write("vypolnenie_punkta.wav", chord(0.1, [987.77]) + chord(0.2, [1318.5]))
+    write("i_button_small_down.wav", chord(0.05, [700], 0.4))
+    write("i_button_small_up.wav", chord(0.05, [900], 0.3))
+    for name, f in (("kon", 196), ("gruzovik", 147), ("parovaya", 110)):
+        write(name + "_otpravlyaetsya.wav", chirp(0.4, f, f * 1.6, 0.45))
+        write(name + "_animiruetsya.wav", chord(0.2, [f * 2, f * 3], 0.3))
+        write(name + "_priezjaet.wav", chirp(0.4, f * 1.6, f, 0.45))
     write("dhw_r02.wav", chord(2.0, [164.81, 207.65, 246.94], 0.4, 0.2, 0.4))
     # The hub: its music bed and the rooms' ambient loops, then the doors,
     # the locks and the laboratory's drawing.

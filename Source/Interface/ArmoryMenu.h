@@ -15,6 +15,8 @@ public:
     void Update(float, qelgame::CMouseCursor*) {}
     void Render() {}
     void Reset() { mState = 0; mSelection = -1; }
+    // Opens the window (the HUD's armoury button).
+    void Open() { mState = 2; }
 
     CBaseLevel* mLevel = nullptr; // told by the level file reader
     int mState = 0;

@@ -32,8 +32,10 @@ public:
     virtual int UnLoad(int) { return 1; }
     virtual bool ReInit() { ReInitStatic(); return true; }
     virtual void Reset() { mState = 0; mTransportLevel = 0; }
-    // Opens the window (stand-in: counts the requests; no window yet).
-    virtual void Open() { ++mOpenRequests; }
+    // Opens the window (stand-in: counts the requests and marks it open; no window yet).
+    virtual void Open() { ++mOpenRequests; mState = 1; }
+    // The HUD bought the next vehicle.
+    virtual void UpgradeTransport() { ++mTransportLevel; }
 
     CWare* mWare = nullptr;
     CBaseLevel* mLevel = nullptr;

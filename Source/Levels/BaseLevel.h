@@ -222,6 +222,8 @@ public:
     int mLevelNumber = -1;
     int mMoneyTotal = 0;
     int mStarsAwarded = 0;
+    // Coins of the level's results: passing, and the extras for silver and gold.
+    int mPassBonus = 0, mSilverBonus = 0, mGoldBonus = 0;
     int mFreeWorkers = 3;
     bool mHasWare = true;
     bool mHasMarket = true;

@@ -15,6 +15,7 @@
 #include "LevelObjects/ZombieSlug.h"
 #include "Levels/LevelFixture.h"
 #include "qelcore/RenderSystem.h"
+#include "GamePanel.h"
 #include "qelgame/GUI.h"
 #include "qelgame/Models.h"
 #include "qelgame/SoundSystem.h"
@@ -346,10 +347,15 @@ TEST_F(Goods, UpgradesFollowTheShopItemAndThePrice)
 TEST_F(Goods, AClickOnTheWarehouseOpensItsWindow)
 {
     CBaseLevel& level = Running();
-    level.mWare->mHover = true; // the HUD sets it from IsUnderCursor
     EXPECT_FALSE(level.mWare->IsUnderCursor(mCursor.get())); // no shared models loaded
-    Click(300.0f, -330.0f);
-    EXPECT_EQ(level.mWareMenu->mOpenRequests, 1);
+    // The HUD's plate over the warehouse marks it hovered: a click there asks
+    // for the window (the plate on the press, the warehouse on the release;
+    // the window itself opens once and freezes the level).
+    ASSERT_NE(level.mPanel, nullptr);
+    ASSERT_NE(level.mPanel->mMountButton, nullptr);
+    const qelmath::Vec3<float> at = level.mPanel->mMountButton->GetPosition3D();
+    Click(at.x, at.z);
+    EXPECT_GE(level.mWareMenu->mOpenRequests, 1);
 }
 
 TEST_F(Goods, ACollectionItemLandsOnTheField)

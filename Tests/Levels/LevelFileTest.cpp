@@ -85,7 +85,7 @@ TEST_F(LevelFile, PresentMissingAndOutOfRangeElements)
     EXPECT_TRUE(Logged(L"no such buyable creature!", L::Error));
     std::vector<int> slots;
     for (const auto& s : level->mPanel->mSlots) slots.push_back(s.kind);
-    EXPECT_EQ(slots, (std::vector<int>{1, 3, 4, 5}));
+    EXPECT_EQ(slots, (std::vector<int>{1, 3, 4, 5, 0})); // the fifth slot stays empty
 
     // Waves: absent StartTo starts exactly at StartFrom; absent repeats run once.
     ASSERT_EQ(level->mWaves.size(), 2u);

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -42,6 +45,7 @@ protected:
         InitWeapons();
         g_CreatureInfo = {{eCrTykva, {50, 0, 0, 20.0f, 30.0f}}, {eCrKamen, {80, 0, 0, 20.0f, 30.0f}}, {eCrChesnok, {70, 0, 0, 20.0f, 30.0f}},
                           {eCrProtector, {100}}, {eCrHelper, {120}}};
+        CopyGameFile("Data/Interface/GamePanel.xml"); // a level needs its HUD
         qelcore::ClearDebugJournal();
     }
 
@@ -54,6 +58,13 @@ protected:
         SetEngineGlobals(nullptr);
         mCore.reset();
         qelfile::SetFileSystem(nullptr);
+    }
+
+    // A file of the game's data set into the test's folder.
+    void CopyGameFile(const std::string& relative) const
+    {
+        std::ifstream in(std::filesystem::path(DUSK_SOURCE_DIR) / "GameData" / relative, std::ios::binary);
+        mData.Write(relative, std::string(std::istreambuf_iterator<char>(in), {}));
     }
 
     // A level file under Data\Levels of the test's folder.
@@ -71,7 +82,20 @@ protected:
         }
         mLevel->Load(11);
         mLevel->Restart();
+        KeepRunning();
         return mLevel.get();
+    }
+
+    // A level without goals would show its results as soon as it runs: an
+    // unreachable goal keeps the field going for the tests of the field.
+    void KeepRunning()
+    {
+        if (!mLevel->mWin || !mLevel->mWin->mGoals.empty()) return;
+        CWin::SGoal never;
+        never.keyIndex = 6;
+        never.kind = -1;
+        never.need = 1;
+        mLevel->mWin->mGoals.push_back(never);
     }
 
     // One frame: the cursor at interface point (x, z), the left button down or up.
