@@ -356,3 +356,18 @@ TEST_F(Hud, LevelsAlternateTheirMusicAfterAWinOrALeave)
     Run(0.26f);
     EXPECT_EQ(mLevel->GetResult(), -2);
 }
+
+// A click on a filled buy slot, on its icon above the price tag, buys its
+// creature: the price is paid and the creature stands on the field.
+TEST_F(Hud, AClickOnABuySlotsIconBuysItsCreature)
+{
+    CBaseLevel& level = Running("<Creatures><Creature Type='tykva'/></Creatures>", 200);
+    ASSERT_NE(Panel().mBuyButtons[0], nullptr);
+    const std::size_t before = level.mCreatures.size();
+    const qelmath::Vec3<float> tag = Panel().mBuyButtons[0]->GetPosition3D();
+    const float iconZ = tag.z + 32.0f;
+    Frame(1.0f / 60.0f, tag.x, iconZ, true);
+    Frame(1.0f / 60.0f, tag.x, iconZ, false);
+    EXPECT_EQ(level.mMoney, 200 - GetCreaturePrice(eCrTykva));
+    EXPECT_EQ(level.mCreatures.size(), before + 1);
+}

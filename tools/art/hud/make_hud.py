@@ -107,7 +107,10 @@ for name, (i, w, h) in plates.items():
     gp_objects.append(obj(name, quad(i, w, h)))
 
 gp_picks = [pick("pod_pokup_%02d_T" % (n + 1), x, SLOTS_Z) for n, x in enumerate(SLOTS_X)]
-gp_picks.append(pick("B_pod_pokup_T", 0, 0, 50, 18))  # the buy buttons' click area, moved with them
+# The buy buttons' click area, moved with them and centred on the price tag:
+# tall enough to take the slot's plate and icon above the tag too (what lies
+# below the tag is off the screen).
+gp_picks.append(pick("B_pod_pokup_T", 0, 0, 56, 2 * (SLOT_LIFT + 33)))
 gp_picks += [pick("task_ico_%02d_T" % (n + 1), x, TASKS_Z, 30, 30) for n, x in enumerate(TASKS_X)]
 gp_picks += [pick("B_bonus_use_%02d_T" % (n + 1), x, BONUS_Z + 8, 30, 30) for n, x in enumerate(BONUS_X)]
 
