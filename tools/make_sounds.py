@@ -140,6 +140,14 @@ def main():
     write("sklad_zapolnen.wav", chord(0.12, [196, 207.65], 0.5) + chord(0.12, [196, 207.65], 0.5))
     write("tykva_prevratilast_v_gniluyu.wav", chirp(0.4, 260, 110, 0.45))
     write("apgreid_zdaniya.wav", chord(0.12, [392]) + chord(0.12, [523.25]) + chord(0.25, [659.25, 783.99]))
+    # The five locations' ambience loops under a level: crickets over the
+    # garden, the swamp's low drone, the graveyard's wind, the volcano's
+    # rumble, the ruins' hollow hum.
+    write("as_ogorod.wav", chord(1.0, [2637, 2640], 0.06, 0.02, 0.02) + noise(0.5, 0.03, 21))
+    write("as_boloto.wav", chord(1.5, [73.42, 73.9, 110], 0.2, 0.05, 0.05))
+    write("as_kladbische.wav", noise(1.5, 0.12, 22))
+    write("as_vulkan.wav", chord(1.5, [41.2, 55, 41.6], 0.3, 0.05, 0.05) + noise(0.3, 0.1, 23))
+    write("as_zamok.wav", chord(1.5, [98, 146.83, 98.6], 0.15, 0.05, 0.05))
 
 
 if __name__ == "__main__":
