@@ -4,5 +4,10 @@
 
 class CZombieBig : public CZombie {
 public:
+    Vec3* GetPosition(Vec3* out) override
+    {
+        *out = mRoam.mPos;
+        return out;
+    }
     CZombieBig() { mKind = eZombieZdorov; }
 };

@@ -6,6 +6,11 @@ class CProduct;
 
 class CZombieFly : public CZombie {
 public:
+    Vec3* GetPosition(Vec3* out) override
+    {
+        *out = mRoam.mPos;
+        return out;
+    }
     CZombieFly() { mKind = eZombieLet; }
 
     int mPhase = 8;                 // flight phase while in state 2

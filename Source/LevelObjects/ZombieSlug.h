@@ -6,6 +6,11 @@ class CPrBadTykva;
 
 class CZombieSlug : public CZombie {
 public:
+    Vec3* GetPosition(Vec3* out) override
+    {
+        *out = mRoam.mPos;
+        return out;
+    }
     CZombieSlug() { mKind = eZombieSlug; }
 
     // The rotten pumpkin to eat; null sends the slug away.

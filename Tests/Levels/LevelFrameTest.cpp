@@ -255,9 +255,10 @@ TEST_F(LevelFrame, NearestSearchesKeepTheFirstOfEquallyNearObjects)
     CZombie* z1 = level.AddZombie(eZombieDohl, 0);
     CZombie* z2 = level.AddZombie(eZombieDohl, 0);
     CZombie* big = level.AddZombie(eZombieZdorov, 0);
-    z1->mPos = {40, 100, 0};
-    z2->mPos = {-40, 100, 0};
-    big->mPos = {1, 100, 0};
+    z1->mRoam.mPos = {40, 100, 0};
+    z2->mRoam.mPos = {-40, 100, 0};
+    big->mRoam.mPos = {1, 100, 0};
+    for (CZombie* z : {z1, z2, big}) z->mState = eZsWalking; // only a walking zombie is fought
     CCreature* hunter = reinterpret_cast<CCreature*>(2);
     EXPECT_EQ(level.ReserveNearestDohl(0, 0, 0, 0, hunter), z1);
     EXPECT_EQ(level.ReserveNearestDohl(0, 0, 0, 0, hunter), z2); // z1 is taken
