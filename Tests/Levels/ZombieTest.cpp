@@ -7,6 +7,8 @@
 #include "UserProfile.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -304,4 +306,49 @@ TEST_F(Zombies, DeathSoundAndHitVoiceGapsAndRefusedAttackers)
     EXPECT_EQ(g_ZombieDeathSoundTimer, 0.0f);
     EXPECT_EQ(a.mState, eZsDying);
     EXPECT_FLOAT_EQ(a.mSinceHit, 0.0f);
+}
+
+TEST_F(Zombies, AWaveZombieDigsOutWalksToAVampireBitesItAndDiesUnderClicks)
+{
+    for (const char* name : {"dhw_pers_zomb_02_01.QELM", "dhw_pers_zomb_02_01.mtl", "dhw_pers_zomb_02_01.QELT"}) {
+        std::ifstream in(std::string(DUSK_SOURCE_DIR) + "/GameData/Data/Models/" + name, std::ios::binary);
+        mData.Write(std::string("Data/Models/") + name, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    WriteLevel("W.xml", "<Level StartMoney='1000'><ZombieWaves><Wave StartFrom='1' Dohl1='1'/></ZombieWaves></Level>");
+    CBaseLevel* level = Enter(L"W.xml");
+    ASSERT_NE(level, nullptr);
+    RunUntilRunning();
+    for (CSkyLight* s : level->mSkyLights) s->mActive = false;
+    level->AddCreature(eCrTykva, {100, 100, -60});
+    auto* g = dynamic_cast<CCrGeneric*>(level->mCreatures.back());
+    for (int i = 0; i < 100 && g->GetState() != eCsIdle; ++i) Frame();
+    const int health = g->mHealth;
+
+    CZombieDohl* z = nullptr;
+    for (int i = 0; i < 600 && !z; ++i) {
+        Frame();
+        if (!level->mZombies.empty()) z = dynamic_cast<CZombieDohl*>(level->mZombies.front());
+    }
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->mState, eZsAppearing);
+    bool walked = false;
+    for (int i = 0; i < 60 * 60 && z->mState != eZsCatching; ++i) {
+        Frame();
+        walked |= z->mState == eZsWalking;
+        if (g->GetState() != eCsIdle && g->GetState() != eCsCaught) g->mState = eCsIdle; // keep it catchable
+    }
+    EXPECT_TRUE(walked);
+    ASSERT_EQ(z->mState, eZsCatching);
+    EXPECT_EQ(z->mVictim, g);
+    Run(5.5f);
+    EXPECT_EQ(g->mHealth, health - 1);
+
+    // Clicks on its body bring it down; the vampire is free again.
+    for (int i = 0; i < 10 && z->mState != eZsDying; ++i) {
+        const CZombie::Vec3 at = z->mRoam.mPos;
+        Frame(1.0f / 60.0f, at.x, at.z, true);
+        Frame(1.0f / 60.0f, at.x, at.z, false);
+    }
+    EXPECT_EQ(z->mState, eZsDying);
+    EXPECT_EQ(g->mEater, nullptr);
 }
