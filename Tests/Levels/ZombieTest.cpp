@@ -2,6 +2,8 @@
 #include "LevelObjects/CreatureGeneric.h"
 #include "LevelObjects/SkyLight.h"
 #include "LevelObjects/Zombie.h"
+#include "LevelObjects/ZombieBig.h"
+#include "Objects/AnimManagerKt.h"
 #include "LevelObjects/ZombieDohl.h"
 #include "Levels/LevelFixture.h"
 #include "UserProfile.h"
@@ -351,4 +353,63 @@ TEST_F(Zombies, AWaveZombieDigsOutWalksToAVampireBitesItAndDiesUnderClicks)
     }
     EXPECT_EQ(z->mState, eZsDying);
     EXPECT_EQ(g->mEater, nullptr);
+}
+
+TEST_F(Zombies, BigZombieTramplesTheRunPastTheMostVampires)
+{
+    using V = CZombie::Vec3;
+    const float a = 0.9f * 468.0f / 2.0f, b = 0.9f * 332.0f / 2.0f, cx = 0.0f, cz = -49.0f;
+    const V from{0, 100, -49};
+    // No vampire near any run: the first border point.
+    const V first = CZombieBig::ChooseTrampleTarget(std::vector<V>{{2000, 100, 2000}}, from);
+    EXPECT_NEAR(first.x, cx - a, 1e-3f);
+    EXPECT_NEAR(first.z, cz - b, 1e-3f);
+    EXPECT_FLOAT_EQ(first.y, 100.0f);
+    // Two vampires on the run to the right edge's middle beat one anywhere else.
+    const V right = CZombieBig::ChooseTrampleTarget(std::vector<V>{{100, 100, -49}, {150, 100, -49}, {-100, 100, 50}}, from);
+    EXPECT_NEAR(right.x, cx + a, 1e-3f);
+    EXPECT_NEAR(right.z, cz, 3.5f);
+    // No vampire at all: a random field point.
+    GameSrand(5);
+    const V random = CZombieBig::ChooseTrampleTarget(std::vector<V>{}, from);
+    EXPECT_TRUE(IsInsideField(random.x, random.y, random.z));
+    EXPECT_FLOAT_EQ(CZombieBig::SegmentDistance({0, 0, 10}, {-5, 0, 0}, {5, 0, 0}), 10.0f);
+    EXPECT_FLOAT_EQ(CZombieBig::SegmentDistance({8, 0, 4}, {-5, 0, 0}, {5, 0, 0}), 5.0f);
+}
+
+TEST_F(Zombies, BigZombieFlinchesOnlyWhenStunnedAndKnocksVampiresDown)
+{
+    CBaseLevel& level = Running();
+    auto* z = dynamic_cast<CZombieBig*>(level.AddZombie(eZombieZdorov, 0));
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->mKind, eZombieZdorov);
+    z->mHealth = z->mMaxHealth = 100.0f;
+    for (int i = 0; i < 200 && z->mState == eZsAppearing; ++i) Frame();
+    ASSERT_EQ(z->mState, eZsWalking);
+    z->TakeDamage(1.0f);
+    EXPECT_NE(z->mAnim->GetCurrentAnim(), z->mRecoilAnim);
+    z->Stun();
+    ASSERT_EQ(z->mState, eZsStunned);
+    z->TakeDamage(1.0f);
+    EXPECT_EQ(z->mAnim->GetCurrentAnim(), z->mRecoilAnim);
+    Run(5.1f);
+    EXPECT_EQ(z->mState, eZsWalking);
+
+    // A vampire on its run is knocked down and the flash lights up.
+    level.AddCreature(eCrTykva, {0, 100, -49});
+    auto* g = dynamic_cast<CCrGeneric*>(level.mCreatures.back());
+    for (int i = 0; i < 100 && g->GetState() != eCsIdle; ++i) Frame();
+    z->mRoam.mPos = {-200, 100, -49};
+    z->mPhase = 0;
+    z->mPhaseTimer = 1.0f;
+    const int health = g->mHealth;
+    bool flashed = false;
+    for (int i = 0; i < 60 * 30 && !flashed; ++i) {
+        g->mRoam.mPos = g->mRoam.mFrom = g->mRoam.mTo = {0, 100, -49}; // it stands in the way
+        Frame();
+        flashed |= z->mTrampleFlash < 1.0f;
+    }
+    Run(2.0f);
+    EXPECT_EQ(g->mHealth, health - 1);
+    EXPECT_TRUE(flashed);
 }
