@@ -161,7 +161,8 @@ TEST_F(LevelFrame, WaveScheduleSpacingRepeatsAndEmptyWaves)
         std::vector<int> kinds;
         for (int i = 0; i < static_cast<int>(c.seconds * 100.0f + 0.5f); ++i) level.StepWave(c.wave, 0.01f);
         EXPECT_EQ(static_cast<int>(level.mZombies.size()), c.zombies);
-        for (CZombie* z : level.mZombies) kinds.push_back(z->mKind);
+        // The flyer keeps kind 0 in mKind: the kind is told by the type.
+        for (CZombie* z : level.mZombies) kinds.push_back(dynamic_cast<CZombieFly*>(z) ? eZombieLet : z->mKind);
         if (c.zombies == 3 && c.wave.let == 1) {
             EXPECT_EQ(kinds, (std::vector<int>{0, 0, 2})); // splitting first
         }
