@@ -5,10 +5,13 @@
 #include "LevelObjects/ZombieBig.h"
 #include "Objects/AnimManagerKt.h"
 #include "LevelObjects/ZombieDohl.h"
+#include "LevelObjects/ZombieFly.h"
+#include "AwardsTracker.h"
 #include "Levels/LevelFixture.h"
 #include "UserProfile.h"
 
 #include <algorithm>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -412,4 +415,63 @@ TEST_F(Zombies, BigZombieFlinchesOnlyWhenStunnedAndKnocksVampiresDown)
     Run(2.0f);
     EXPECT_EQ(g->mHealth, health - 1);
     EXPECT_TRUE(flashed);
+}
+
+TEST_F(Zombies, FlyerCarriesAProductOffAndFallsWithTheNextWhenKilled)
+{
+    g_ZombieInfo[eZombieLet].Speed = 200.0f;
+    CBaseLevel& level = Running();
+    std::unique_ptr<CAwardsTracker> tracker;
+    if (!g_AwardsTracker) tracker = std::make_unique<CAwardsTracker>();
+    auto* z = dynamic_cast<CZombieFly*>(level.AddZombie(eZombieLet, 0));
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->mKind, eZombieDohl); // the flyer is told by its type
+    EXPECT_TRUE(z->mBeyondField);
+    EXPECT_FALSE(z->SetAttacker(reinterpret_cast<CCreature*>(&level)));
+    for (int i = 0; i < 60 * 10 && z->mState == eZsAppearing; ++i) Frame();
+    ASSERT_EQ(z->mState, eZsWalking);
+
+    auto lying = [&](CProduct* p) {
+        for (int i = 0; i < 120 && !p->IsLying(); ++i) Frame();
+        return p->IsLying();
+    };
+    auto until = [&](auto done) {
+        for (int i = 0; i < 60 * 20 && !done(); ++i) Frame();
+        return done();
+    };
+    // The first product is carried beyond the far edge and lost; the flyer comes back.
+    CProduct* first = level.CreateProduct(ePrMorda, 0, 100, -49);
+    ASSERT_TRUE(lying(first));
+    ASSERT_TRUE(until([&] { return z->mPhase == CZombieFly::ePhCarrying; }));
+    EXPECT_EQ(first->mReserver, z);
+    EXPECT_TRUE(first->IsCarriedOff());
+    ASSERT_TRUE(until([&] { return z->mState == eZsAppearing; }));
+    EXPECT_EQ(std::find(level.mProducts.begin(), level.mProducts.end(), first), level.mProducts.end());
+    ASSERT_TRUE(until([&] { return z->mState == eZsWalking; }));
+
+    // Killed while carrying the second: it falls with it, counts once, and a
+    // further hit neither drops again nor restarts the fall.
+    CProduct* second = level.CreateProduct(ePrMorda, 0, 100, -49);
+    ASSERT_TRUE(lying(second));
+    ASSERT_TRUE(until([&] { return z->mPhase == CZombieFly::ePhCarrying; }));
+    int counted = 0;
+    for (int c : g_AwardCounters) counted += c;
+    const std::size_t products = level.mProducts.size();
+    z->TakeDamage(100.0f);
+    ASSERT_EQ(z->mPhase, CZombieFly::ePhFalling);
+    Frame();
+    const float fall = z->mFallHeight;
+    const float clock = z->mLeapProgress;
+    z->TakeDamage(100.0f);
+    EXPECT_EQ(z->mPhase, CZombieFly::ePhFalling);
+    EXPECT_FLOAT_EQ(z->mFallHeight, fall);
+    EXPECT_FLOAT_EQ(z->mLeapProgress, clock);
+    int countedAfter = 0;
+    for (int c : g_AwardCounters) countedAfter += c;
+    EXPECT_EQ(countedAfter, counted + 1);
+    EXPECT_LE(level.mProducts.size(), products + 1); // at most the one collection item
+    ASSERT_TRUE(until([&] { return level.mZombies.empty(); }));
+    ASSERT_NE(std::find(level.mProducts.begin(), level.mProducts.end(), second), level.mProducts.end());
+    EXPECT_EQ(second->mReserver, nullptr); // really let go
+    EXPECT_FALSE(second->IsCarriedOff());
 }
