@@ -6,6 +6,7 @@
 #include "Objects/AnimManagerKt.h"
 #include "LevelObjects/ZombieDohl.h"
 #include "LevelObjects/ZombieFly.h"
+#include "LevelObjects/ZombieSlug.h"
 #include "AwardsTracker.h"
 #include "Levels/LevelFixture.h"
 #include "UserProfile.h"
@@ -474,4 +475,48 @@ TEST_F(Zombies, FlyerCarriesAProductOffAndFallsWithTheNextWhenKilled)
     ASSERT_NE(std::find(level.mProducts.begin(), level.mProducts.end(), second), level.mProducts.end());
     EXPECT_EQ(second->mReserver, nullptr); // really let go
     EXPECT_FALSE(second->IsCarriedOff());
+}
+
+TEST_F(Zombies, SlugCrawlsToTheRottenPumpkinEatsItLeavesAndKilledDropsOneCoin)
+{
+    g_ZombieInfo[eZombieSlug].Speed = 100.0f;
+    g_SlugEntryPointsRead = true;
+    g_SlugEntryPoints[0] = {-400, 100, -150};
+    g_SlugEntryPoints[1] = {-400, 100, 50};
+    g_SlugEntryPoints[2] = {400, 100, -150};
+    g_SlugEntryPoints[3] = {400, 100, 50};
+    CBaseLevel& level = Running();
+    auto* pumpkin = dynamic_cast<CPrBadTykva*>(level.CreateProduct(ePrBadTykva, -100, 100, 30));
+    ASSERT_NE(pumpkin, nullptr);
+    ASSERT_EQ(level.mZombies.size(), 1u);
+    auto* slug = dynamic_cast<CZombieSlug*>(level.mZombies.front());
+    ASSERT_NE(slug, nullptr);
+    EXPECT_EQ(slug->mState, eZsWalking);
+    EXPECT_EQ(slug->mEntry.z, 50.0f); // the row nearer the pumpkin, on its side
+    EXPECT_EQ(slug->mEntry.x, -400.0f);
+    Frame();
+    EXPECT_LT(slug->mAnim->GetAnimAlpha(), 0.2f); // fading in at its entry point
+    for (int i = 0; i < 60 * 10 && slug->mPhase == 0; ++i) Frame();
+    ASSERT_EQ(slug->mPhase, 1);
+    EXPECT_EQ(std::count(level.mProducts.begin(), level.mProducts.end(), pumpkin), 0); // eaten
+    for (int i = 0; i < 60 * 20 && !level.mZombies.empty(); ++i) Frame();
+    EXPECT_TRUE(level.mZombies.empty());
+
+    // A second slug clicked to death leaves exactly one coin, 0.2 s later.
+    level.CreateProduct(ePrBadTykva, 100, 100, -100);
+    ASSERT_EQ(level.mZombies.size(), 1u);
+    slug = dynamic_cast<CZombieSlug*>(level.mZombies.front());
+    slug->mNoDrop = true; // the slug ignores it
+    const int coins = Made(level, ePrMonetka);
+    slug->TakeDamage(100.0f);
+    EXPECT_EQ(slug->mState, eZsDying);
+    EXPECT_EQ(slug->mPumpkin, nullptr);
+    Run(0.15f);
+    EXPECT_EQ(Made(level, ePrMonetka), coins);
+    Run(0.1f);
+    EXPECT_EQ(Made(level, ePrMonetka), coins + 1);
+    Run(1.4f);
+    EXPECT_TRUE(level.mZombies.empty());
+    EXPECT_EQ(Made(level, ePrMonetka), coins + 1);
+    g_SlugEntryPointsRead = false;
 }
