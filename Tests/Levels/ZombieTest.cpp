@@ -271,9 +271,9 @@ TEST_F(Zombies, MutantModeByLevelNumberAndTheHint)
             g_CurrentProfile.HintDone[13] = c.hintDone;
             auto* z = dynamic_cast<CZombieDohl*>(level.AddZombie(eZombieDohl, 1));
             for (int f = 0; f < 200 && z->mState == eZsAppearing; ++f) z->DoUpdate(0.02f, nullptr);
+            mutants += z->mStrange;
             z->Remove();
             level.Update(0.0f, nullptr);
-            mutants += z->mStrange;
         }
         const int expectedMax = c.alwaysMutant ? 20 : c.neverMutant ? 0 : 15;
         const int expectedMin = c.alwaysMutant ? 20 : 0;
