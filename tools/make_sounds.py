@@ -148,6 +148,20 @@ def main():
     write("as_kladbische.wav", noise(1.5, 0.12, 22))
     write("as_vulkan.wav", chord(1.5, [41.2, 55, 41.6], 0.3, 0.05, 0.05) + noise(0.3, 0.1, 23))
     write("as_zamok.wav", chord(1.5, [98, 146.83, 98.6], 0.15, 0.05, 0.05))
+    # Zombies: rising out of the ground, a click on one, a groan when hit, a
+    # bite, the splitting, the death; the flyer's death; the slug's sounds.
+    write("zomb_start.wav", chirp(0.35, 90, 160, 0.45))
+    write("zomb_click.wav", noise(0.06, 0.5, seed=31))
+    write("zomb_udar.wav", chirp(0.25, 180, 110, 0.5))
+    write("zomb_bet.wav", noise(0.1, 0.4, seed=33) + chirp(0.12, 240, 160, 0.4))
+    write("zomb_split.wav", chirp(0.2, 300, 600, 0.45) + chirp(0.2, 600, 300, 0.45))
+    write("zomb_dies.wav", noise(0.3, 0.5, seed=35) + chirp(0.3, 200, 70, 0.4))
+    write("fly_dies.wav", chirp(0.4, 700, 150, 0.5))
+    write("slug_crawl.wav", noise(0.5, 0.15, seed=37))
+    write("slug_eat.wav", noise(0.15, 0.35, seed=39) + noise(0.15, 0.1, seed=40) + noise(0.15, 0.35, seed=41))
+    write("slug_leave.wav", chirp(0.3, 400, 250, 0.35))
+    write("slug_hit.wav", chord(0.08, [330], 0.4))
+    write("slug_dies.wav", chirp(0.3, 330, 120, 0.5))
 
 
 if __name__ == "__main__":

@@ -151,6 +151,8 @@ public:
     virtual bool InitModels(int loadParam);
     virtual bool ReInit();
     virtual void OnIdle() {}
+    // The zombie this creature fights is gone, dying, or no longer fightable.
+    virtual void OnTargetLost() {}
 
     Sparvex::CParticleEffect* mHitEffect = nullptr;
     Vec3 mHitOffset{};

@@ -45,6 +45,7 @@ public:
     // Stops the work; when the product is not out yet the work restarts as
     // soon as the grower is idle again.
     virtual void InterruptWork();
+    void OnTargetLost() override { InterruptWork(); }
     virtual void ShiftHistory();
     virtual void StartFight();
     virtual bool IsFree() const { return mState == eCsIdle; }

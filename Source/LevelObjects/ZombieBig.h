@@ -1,8 +1,63 @@
 #pragma once
-// The big zombie (stand-in: the kind only).
+// The big zombie. It does not bite: it stands for a second, picks the run
+// across the field that passes closest to the most vampires, tramples along
+// it knocking vampires down, stands again, and so on until its time is up.
+// Protectors fight it, the stunner stuns it, clicks kill it.
 #include "LevelObjects/Zombie.h"
+
+#include <vector>
+
+class CAnimManagerKt;
+class CAnimUni;
+class CMaxAnim;
 
 class CZombieBig : public CZombie {
 public:
-    CZombieBig() { mKind = eZombieZdorov; }
+    CZombieBig();
+
+    Vec3* GetPosition(Vec3* out) override
+    {
+        *out = mRoam.mPos;
+        return out;
+    }
+    bool HitsHead(qelgame::CMouseCursor* cursor) override;
+    bool Stun() override;
+    void WalkTo(float x, float y, float z) override;
+    void TakeDamage(float damage) override;
+    void DoUpdate(float dt, qelgame::CMouseCursor* cursor) override;
+    void DoRender() override;
+    bool Init(int loadParam) override;
+
+    void UpdateWalkAnim();
+    void PlayStand();
+    // The end of the best trample run from the position (see the .cpp).
+    static Vec3 ChooseTrampleTarget(CBaseLevel* level, const Vec3& position);
+    // Distance in the x/z plane from v to the segment a..b.
+    static float SegmentDistance(const Vec3& v, const Vec3& a, const Vec3& b);
+    // The same choice over given vampire positions (empty: a random field point).
+    static Vec3 ChooseTrampleTarget(const std::vector<Vec3>& vampires, const Vec3& position);
+
+    CAnimManagerKt* mAnim = nullptr;
+    qelgame::CTriangleObject3D* mPick = nullptr;
+    qelgame::CTriangleObject3D* mRecoilPick = nullptr;
+    qelgame::CTriangleObject3D* mWalkPicks[8] = {};
+    qelgame::CTriangleObject3D* mHeadPicks[8] = {};
+    qelgame::CTriangleObject3D* mRecoilHeadPick = nullptr;
+    qelgame::CTriangleObject3D* mAttackHeadPick = nullptr;
+    qelgame::CTriangleObject3D* mHeadPick = nullptr;
+    CAnimUni* mWalkAnims[8] = {};
+    CAnimUni* mRecoilAnim = nullptr;
+    CAnimUni* mAttackAnim = nullptr;
+    CAnimUni* mStandAnim = nullptr;
+    CAnimUni* mAppearAnim = nullptr;
+    CMaxAnim* mParts[6] = {};
+    Sparvex::CParticleEffect* mExplosion = nullptr;
+    float mWalkSpeed = 5.0f;
+    float mTrampleFlash = 1.0f;
+    int mPhase = 0;
+    float mPhaseTimer = 0.0f;
+    int mSector = 0;
+
+private:
+    void Place();
 };

@@ -161,7 +161,8 @@ TEST_F(LevelFrame, WaveScheduleSpacingRepeatsAndEmptyWaves)
         std::vector<int> kinds;
         for (int i = 0; i < static_cast<int>(c.seconds * 100.0f + 0.5f); ++i) level.StepWave(c.wave, 0.01f);
         EXPECT_EQ(static_cast<int>(level.mZombies.size()), c.zombies);
-        for (CZombie* z : level.mZombies) kinds.push_back(z->mKind);
+        // The flyer keeps kind 0 in mKind: the kind is told by the type.
+        for (CZombie* z : level.mZombies) kinds.push_back(dynamic_cast<CZombieFly*>(z) ? eZombieLet : z->mKind);
         if (c.zombies == 3 && c.wave.let == 1) {
             EXPECT_EQ(kinds, (std::vector<int>{0, 0, 2})); // splitting first
         }
@@ -255,9 +256,10 @@ TEST_F(LevelFrame, NearestSearchesKeepTheFirstOfEquallyNearObjects)
     CZombie* z1 = level.AddZombie(eZombieDohl, 0);
     CZombie* z2 = level.AddZombie(eZombieDohl, 0);
     CZombie* big = level.AddZombie(eZombieZdorov, 0);
-    z1->mPos = {40, 100, 0};
-    z2->mPos = {-40, 100, 0};
-    big->mPos = {1, 100, 0};
+    z1->mRoam.mPos = {40, 100, 0};
+    z2->mRoam.mPos = {-40, 100, 0};
+    big->mRoam.mPos = {1, 100, 0};
+    for (CZombie* z : {z1, z2, big}) z->mState = eZsWalking; // only a walking zombie is fought
     CCreature* hunter = reinterpret_cast<CCreature*>(2);
     EXPECT_EQ(level.ReserveNearestDohl(0, 0, 0, 0, hunter), z1);
     EXPECT_EQ(level.ReserveNearestDohl(0, 0, 0, 0, hunter), z2); // z1 is taken

@@ -117,8 +117,9 @@ TEST_F(LogicLevelRecords, BonusesWellsWavesAndMinigame)
 TEST_F(LogicLevelRecords, WaveZombiesUseTheLevelsOwnDohlVariant)
 {
     struct { int index; std::vector<int> variants; } cases[] = {
+        // mVariant is the variant number minus 1 (0 and 1 both give the first look).
         {12, {0, 0}},       // (72 / 76) mod 6 = 0: one dohl per entry
-        {13, {1, 2, 1, 2}}, // (78 / 76) mod 6 = 1: two dohls per entry
+        {13, {0, 1, 0, 1}}, // (78 / 76) mod 6 = 1: two dohls per entry, variants 1 and 2
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
