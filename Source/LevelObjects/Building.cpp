@@ -66,6 +66,23 @@ void Start(Sparvex::CParticleEffect* effect)
     if (effect) effect->Start(1);
 }
 
+// Moves a model and its drawing matrix at once (idle buildings get no engine update).
+template <typename TModel>
+void Place(TModel* model, float x, float y, float z)
+{
+    if (!model) return;
+    model->SetPosition3D(x, y, z);
+    model->UpdateTempMatrix();
+}
+
+// The house's frames are drawn through the player's location matrix.
+void Place(CAnimManagerKt* anim, float x, float y, float z)
+{
+    if (!anim) return;
+    anim->SetPosition3D(x, y, z);
+    anim->SetLocationMatrix3D(qelmath::Mat4<float>::Translation(x, y, z));
+}
+
 void Stop(Sparvex::CParticleEffect* effect)
 {
     if (effect) effect->Stop(2);
@@ -357,11 +374,11 @@ bool CBuilding::Init(int place, int loadParam, TiXmlElement* element)
         LOG_ERROR(L"Building load models failed!");
         return false;
     }
-    mAnim->SetPosition3D(mPosition);
-    mTModel->SetPosition3D(mPosition);
+    Place(mAnim, mPosition.x, mPosition.y, mPosition.z);
+    Place(mTModel, mPosition.x, mPosition.y, mPosition.z);
     const Vec3 formAt = mBuyForm->GetPosition3D();
-    mBuyForm->SetPosition3D(mPosition.x + formAt.x, mPosition.y + formAt.y, mPosition.z + formAt.z);
-    mProductIcon->SetPosition3D(mPosition.x + mIconOffset.x, mPosition.y + mIconOffset.y, mPosition.z + mIconOffset.z);
+    Place(mBuyForm, mPosition.x + formAt.x, mPosition.y + formAt.y, mPosition.z + formAt.z);
+    Place(mProductIcon, mPosition.x + mIconOffset.x, mPosition.y + mIconOffset.y, mPosition.z + mIconOffset.z);
 
     if (g_Hints) {
         std::swprintf(pattern, 64, L"dom_%ls%i_hint", word.c_str(), 1);
@@ -410,7 +427,7 @@ void CBuilding::Deactivate()
 
 void CBuilding::Activate()
 {
-    if (mAnim) mAnim->SetPosition3D(mPosition);
+    Place(mAnim, mPosition.x, mPosition.y, mPosition.z);
     if (mHintId >= 0) SetHintVisible(mHintId, true);
     mBuildState = 2;
 }
@@ -425,7 +442,7 @@ void CBuilding::Buy()
     mDropProgress = 0.0f;
     mBuildState = 1;
     if (mHintId >= 0) SetHintVisible(mHintId, true);
-    if (mAnim) mAnim->SetPosition3D(mPosition.x, mPosition.y, mPosition.z + 600.0f);
+    Place(mAnim, mPosition.x, mPosition.y, mPosition.z + 600.0f);
 }
 
 void CBuilding::Upgrade(bool animate, bool paid)
@@ -605,7 +622,7 @@ void CBuilding::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
             Start(mBuildEffect1);
             Start(mBuildEffect2);
         }
-        if (mAnim) mAnim->SetPosition3D(mPosition.x, mPosition.y, mPosition.z + 600.0f * (1.0f - mDropProgress));
+        Place(mAnim, mPosition.x, mPosition.y, mPosition.z + 600.0f * (1.0f - mDropProgress));
         return;
     }
 
