@@ -247,3 +247,21 @@ TEST_F(Buildings, EmptyInputQueuesTheCapAndEndProductionJumpsToOutput)
     Run(1.1f);
     EXPECT_EQ(Products(ePrGaz), 1);
 }
+
+// A click on an idle house starts its production; the purchase button buys.
+TEST_F(Buildings, ClicksStartProductionAndBuy)
+{
+    CBaseLevel& level = Running("<Building Type='morda' NumPos='0'/><Building Type='bomby' NumPos='1' Ready='0'/>");
+    CBuilding& house = *level.mBuildings[0];
+    SetStock(ePrTykva, 2);
+    Frame(1.0f / 60.0f, house.mPosition.x, house.mPosition.z, true);
+    Frame(1.0f / 60.0f, house.mPosition.x, house.mPosition.z, false);
+    EXPECT_EQ(house.mBuildState, 3);
+    EXPECT_EQ(level.mWare->GetCount(ePrTykva), 0);
+
+    CBuilding& place = *level.mBuildings[1];
+    Frame(1.0f / 60.0f, place.mPosition.x, place.mPosition.z, true);
+    Frame(1.0f / 60.0f, place.mPosition.x, place.mPosition.z, false);
+    EXPECT_EQ(place.mBuildState, 1);
+    EXPECT_EQ(level.GetMoney(), 90);
+}
