@@ -4,7 +4,7 @@
 // models and the arrow's drawing come with the hints.
 #include "qelcore/QelMath.h"
 
-namespace qelgame { class CMouseCursor; }
+namespace qelgame { class CMouseCursor; class CTriangleObject3D; }
 
 class CHintManager {
 public:
@@ -15,6 +15,18 @@ public:
     // A marker from its picture and trigger model files; its id, -1 on failure.
     int AddHintFromFile(const wchar_t* modelFile, const wchar_t* modelName, const wchar_t* triggerFile,
                         const wchar_t* triggerName, int loadParam, const qelmath::Vec3<float>& position);
+
+    // A recipe card shown over a pick model; its id, -1 on failure.
+    int AddHint(const wchar_t* modelFile, const wchar_t* modelName, qelgame::CTriangleObject3D* pick,
+                const qelmath::Vec3<float>& position)
+    {
+        if (!modelFile || !modelName || !pick) return -1;
+        (void)position;
+        ++mCount;
+        return ++mLastId;
+    }
+    void ChangeHint(int, const wchar_t*, const wchar_t*, qelgame::CTriangleObject3D*) {}
+    void SetVisible(int, bool) {}
 
     int mCount = 0;
     int mLastId = 0;

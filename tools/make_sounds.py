@@ -162,6 +162,20 @@ def main():
     write("slug_leave.wav", chirp(0.3, 400, 250, 0.35))
     write("slug_hit.wav", chord(0.08, [330], 0.4))
     write("slug_dies.wav", chirp(0.3, 330, 120, 0.5))
+    # Buildings: a work loop per kind (a low hum of its own pitch), goods
+    # taken in, a product made, the half-way pop, buying a building, buying
+    # anything, and the small buttons' press and release.
+    for i, word in enumerate(["morda", "bomby", "gaz", "katapulty", "sok", "bombox", "tkamen",
+                              "golem", "golems", "rope", "web"]):
+        base = 98.0 * (1.0 + 0.06 * i)
+        write(word + ".wav", chord(0.6, [base, base * 1.5], 0.18, 0.02, 0.02))
+    write("resurs_trun.wav", chirp(0.25, 700, 250, 0.4))
+    write("proizveden_resurs.wav", chord(0.08, [659.25]) + chord(0.15, [880], 0.5))
+    write("resurs_chpok.wav", chirp(0.06, 900, 400, 0.5))
+    write("pokupka_zdaniya.wav", chord(0.1, [261.63]) + chord(0.1, [329.63]) + chord(0.3, [392, 523.25]))
+    write("pokupka_chego-libo.wav", chord(0.08, [1046.5]) + chord(0.1, [1318.5], 0.4))
+    write("i_button_small_down.wav", chirp(0.04, 700, 500, 0.4))
+    write("i_button_small_up.wav", chirp(0.04, 500, 700, 0.3))
 
 
 if __name__ == "__main__":

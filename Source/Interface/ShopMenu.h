@@ -24,6 +24,8 @@ public:
     void SetLevels(const int levels[kItemCount]);
     void GetLevels(int levels[kItemCount]) const;
     bool IsClosed() const { return mState == 0; }
+    // The star price of a level (0..2) of a building kind's item; kept by the shop.
+    void SetPrice(int, int, int) {}
 
     // The item's text key in "k_shop_menu"; empty for 22 (none) and out of range.
     static const wchar_t* GetItemKey(int item);

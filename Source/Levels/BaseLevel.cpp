@@ -91,7 +91,7 @@ bool CBaseLevel::Init(int loadParam)
     mWareMenu->Init(L"BASIC", loadParam);
 
     mMarket = new CMarket();
-    mMarket->mLevel = this;
+    mMarket->mOwnerLevel = this;
     mMarket->Init(loadParam);
 
     mMarketMenu = new CMarketMenu();

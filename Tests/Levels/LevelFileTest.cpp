@@ -66,8 +66,12 @@ TEST_F(LevelFile, PresentMissingAndOutOfRangeElements)
     EXPECT_TRUE(Logged(L"negative NumPos -2", L::Warning));
     EXPECT_TRUE(Logged(L"no Type tag in level building", L::Warning));
     EXPECT_TRUE(Logged(L"bad building type", L::Warning));
-    for (CBuilding* b : level->mBuildings)
-        EXPECT_NE(std::find(level->mFieldObjects.begin(), level->mFieldObjects.end(), b), level->mFieldObjects.end());
+    // A building joins the field once its models are in; this data set has none.
+    for (CBuilding* b : level->mBuildings) {
+        const bool onField = std::find(level->mFieldObjects.begin(), level->mFieldObjects.end(), b) != level->mFieldObjects.end();
+        EXPECT_EQ(onField, b->mAnim && b->mTModel && b->mBuyForm && b->mProductIcon);
+    }
+    EXPECT_TRUE(Logged(L"Building load models failed!", L::Error));
 
     // Wells: the fuel well is apart, the last one read wins; well type names are case-sensitive.
     ASSERT_EQ(level->mWells.size(), 1u);
