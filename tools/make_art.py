@@ -349,12 +349,12 @@ def shared_model(model):
 
 
 def run_set(setdir, check):
-    spec = json.loads((setdir / "art.json").read_text())
+    art = json.loads((setdir / "art.json").read_text())
     built_path = setdir / "built.json"
     built = json.loads(built_path.read_text()) if built_path.is_file() else {}
     stale = []
     new_built = {}
-    for tex in spec.get("textures", []):
+    for tex in art.get("textures", []):
         out = texture_out(tex)
         src = texture_source_hash(setdir, tex)
         rel = str(out.relative_to(ROOT))
@@ -369,7 +369,7 @@ def run_set(setdir, check):
         new_built[rel] = {"source": src, "picture": sha(out.read_bytes())}
     names = all_texture_files()
     sizes = all_texture_sizes()
-    for model in spec.get("models", []):
+    for model in art.get("models", []):
         obj_path, obj_text, mtl_path, mtl_text = build_model(shared_model(model), names, sizes)
         files = [(obj_path, obj_text)] if model.get("pick") else [(obj_path, obj_text), (mtl_path, mtl_text)]
         for path, text in files:
