@@ -527,18 +527,25 @@ void CCrGeneric::Turn(float dt, float k)
         mAnim->ShowFirstFrame(mWalkAnims[mSector]);
 }
 
-void CCrGeneric::DoWork(float dt, qelgame::CMouseCursor* cursor)
+bool CCrGeneric::StartWorkFrame(float dt, qelgame::CMouseCursor* cursor, bool& light)
 {
-    const float k = mBoosted ? 2.0f : 1.0f;
     if (g_ClickPending == 0 && !mBoosted) GribnikClick(cursor);
     mGrowthTimer += dt;
-    const bool light = InLight();
+    light = InLight();
     if (light && mRegenTimer > 0.1f) {
         const Vec3 p = mLevel->GetSkyLightPoint(mRoam.mPos.x, mRoam.mPos.y, mRoam.mPos.z);
         mRoam.ChooseTargetAwayFrom(p.x, p.y, p.z);
         OnCactus();
-        return;
+        return false;
     }
+    return true;
+}
+
+void CCrGeneric::DoWork(float dt, qelgame::CMouseCursor* cursor)
+{
+    const float k = mBoosted ? 2.0f : 1.0f;
+    bool light = false;
+    if (!StartWorkFrame(dt, cursor, light)) return;
     if (mGrowthTimer >= mGrowthTime - mWorkDuration && !mWorking && !light) {
         if (mKind == eCrTykva) {
             Play(L"tykva_vyraschivaet_tykvu");
@@ -827,15 +834,8 @@ void CCrStone::InitAnimations(int kind, int loadParam)
 void CCrStone::DoWork(float dt, qelgame::CMouseCursor* cursor)
 {
     const float k = mBoosted ? 2.0f : 1.0f;
-    if (g_ClickPending == 0 && !mBoosted) GribnikClick(cursor);
-    mGrowthTimer += dt;
-    const bool light = InLight();
-    if (light && mRegenTimer > 0.1f) {
-        const Vec3 p = mLevel->GetSkyLightPoint(mRoam.mPos.x, mRoam.mPos.y, mRoam.mPos.z);
-        mRoam.ChooseTargetAwayFrom(p.x, p.y, p.z);
-        OnCactus();
-        return;
-    }
+    bool light = false;
+    if (!StartWorkFrame(dt, cursor, light)) return;
     if (mGrowthTimer >= mGrowthTime - mWorkDuration && !mWorking && !light) {
         mWorking = true;
         PlayVoice(L"Voice_kamen_Udar_%i", RandomFrom1(3));

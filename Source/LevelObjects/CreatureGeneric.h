@@ -135,6 +135,10 @@ protected:
     bool SkyLightTest();
     void FinishWork();
     bool InLight() const;
+    // The start of every grower's work frame: the pharmacy click, the growth
+    // clock, and a step away from a sky light it stands in. False when it fled
+    // the light this frame (no work then); `light` says whether it stands in one.
+    bool StartWorkFrame(float dt, qelgame::CMouseCursor* cursor, bool& light);
     const wchar_t* KindName() const { return CreatureNameByKind(mKind); }
     void PlayVoice(const wchar_t* format, int n, int m = -1) const;
 };
