@@ -22,6 +22,7 @@
 class CMemControlKt;
 class CProduct;
 class CBaseLevel;
+class CAnimManagerKt;
 namespace qelgame { class CStaticObject3D; }
 namespace Sparvex { class CParticleEffect; }
 // What a zombie is to a creature it eats or harasses (declared with the zombies).
@@ -204,4 +205,9 @@ public:
     int mLevelOfKind = 0;
 
     CProduct* mTargetProduct = nullptr; // the product it goes to and holds
+
+    // The walk of the roam's direction (the flying vampire of the catapult game starts its pass with it).
+    void UpdateWalkAnim() {}
+    CAnimManagerKt* mAnim = nullptr; // the body's animation player
+    Vec3 mBodyOffset{};              // the body's offset from the roam position; z is the flight height
 };
