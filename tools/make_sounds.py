@@ -176,6 +176,26 @@ def main():
     write("pokupka_chego-libo.wav", chord(0.08, [1046.5]) + chord(0.1, [1318.5], 0.4))
     write("i_button_small_down.wav", chirp(0.04, 700, 500, 0.4))
     write("i_button_small_up.wav", chirp(0.04, 500, 700, 0.3))
+    # The catapult game: the throw, each shell's impact, a zombie getting
+    # through, a bonus caught and arriving, a star caught, the drum machine's
+    # loop, hit and blast, the flying vampire passing and dropping its bonus,
+    # and the zombies' groan when garlic juice stops them.
+    write("sp_vystrel.wav", noise(0.08, 0.4, seed=51) + chirp(0.2, 500, 200, 0.4))
+    write("sp_tykva.wav", noise(0.12, 0.5, seed=52) + chirp(0.1, 180, 90, 0.4))
+    write("sp_sok.wav", noise(0.25, 0.25, seed=53) + chirp(0.15, 400, 250, 0.2))
+    write("sp_bomba.wav", noise(0.4, 0.6, seed=54) + chirp(0.3, 120, 40, 0.5))
+    write("sp_morda.wav", chirp(0.15, 200, 500, 0.45) + chord(0.2, [392, 466.16], 0.3))
+    write("sp_gaz.wav", noise(0.5, 0.2, seed=55))
+    write("sp_probralsya.wav", chord(0.15, [220, 233.08], 0.5) + chord(0.25, [185, 196], 0.5))
+    write("sp_vzyate_bonusa.wav", chirp(0.12, 500, 1100, 0.4))
+    write("sp_bonus_prishel.wav", chord(0.08, [784]) + chord(0.15, [1046.5], 0.4))
+    write("sp_vzyate_zvezdy.wav", chord(0.06, [1568]) + chord(0.06, [1975.5]) + chord(0.15, [2349.3], 0.4))
+    write("sp_barabany.wav", sum((noise(0.06, 0.4, seed=56 + k) + chord(0.19, [0.0], 0.0) for k in range(4)), []))
+    write("sp_udar_barabany.wav", chord(0.08, [110, 165], 0.5) + noise(0.08, 0.3, seed=61))
+    write("sp_vzryv_barabany.wav", noise(0.6, 0.6, seed=62) + chirp(0.4, 100, 30, 0.5))
+    write("sp_pomoshnik.wav", chirp(0.5, 300, 600, 0.3) + chirp(0.5, 600, 300, 0.3))
+    write("sp_padaet_bonus.wav", chirp(0.35, 900, 300, 0.4))
+    write("zomb_par.wav", chirp(0.4, 140, 100, 0.45))
 
 
 if __name__ == "__main__":
