@@ -94,7 +94,7 @@ public:
 
     // Leaves the room with the round's reward. For now it only counts the
     // calls: the reward and the way out come with the room's round.
-    virtual void Finish();
+    void Finish();
     virtual bool IsRoundOver() { return mRoundOver; }
 
     // The last second of a level with drum machines: the view zooms toward
