@@ -311,12 +311,9 @@ void CEnemy::DoUpdate(float dt, qelgame::CMouseCursor*)
             if (mCirclePath) {
                 mCircleIndex = (mCircleIndex + 1) % kCirclePoints;
                 WalkToward(mCirclePoints[mCircleIndex]);
-            } else if (mWeavePath && mWeaveIndex + 1 < kWeavePoints) {
-                ++mWeaveIndex;
-                WalkToward(mWeavePoints[mWeaveIndex]);
-            } else if (mWeavePath) {
-                mWeaveIndex = kWeavePoints;
-                mWeavePath = false;
+            } else if (mWeavePath && mWeaveIndex < kWeavePoints) {
+                // After the last point the roam area's own next target applies.
+                if (++mWeaveIndex < kWeavePoints) WalkToward(mWeavePoints[mWeaveIndex]);
             }
         }
         const bool halted = mHaltTime > 0.0f;

@@ -1,5 +1,6 @@
 // The shells: their flight, their hits and what each kind does on the ground.
 #include "AwardsTracker.h"
+#include "qelcore/RenderSystem.h"
 #include "Meta/SpecialLevelFixture.h"
 
 namespace {
@@ -231,4 +232,29 @@ TEST_F(Missiles, OnlyTheFinalShotDestroysTheLastDrumMachineAndItClearsTheField)
     EXPECT_TRUE(walking->IsDying());
     EXPECT_EQ(g_FallingItems.size(), 1u) << "the walking zombie's star, none for the one already dying";
     EXPECT_EQ(dying->mLeapProgress, deathTimer) << "its death is not started again";
+}
+
+TEST_F(Missiles, ShellsDrawUnderTheViewMatrixAndFallingPacksWithout)
+{
+    qelcore::CRenderSystem& render = *g_RenderSystem;
+    CMissile* s = Shell();
+    s->SetPosition(100.0f, 0.0f, 200.0f);
+    s->SetMatrix(FinalZoomMatrix(1.0f, {20.0f, 0.0f, 40.0f}));
+    qelgame::CStaticObject3D box(mCore.get());
+    ASSERT_GT(box.LoadModel(L"Data\\Models\\test_sp.qelm", L"shell", 11), 0);
+    CMeta_SpecialLevel::CDropDownItem pack(&box, nullptr, 100.0f, 0.0f, 200.0f);
+    pack.SetMatrix(s->mViewMatrix);
+    pack.mLife = 0.25f; // its last second: it fades out
+    render.Begin();
+    s->Render();
+    pack.Render();
+    const auto journal = render.FrameJournal();
+    render.End();
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_NEAR(journal[0].position.x, 155.0f - 20.0f, 1e-3f);
+    EXPECT_NEAR(journal[0].position.z, 310.0f - 40.0f, 1e-3f);
+    EXPECT_EQ(journal[1].position, (Vec3{100.0f, 0.0f, 200.0f}));
+    EXPECT_NEAR(journal[1].alpha, 0.25f, 1e-5f);
+    EXPECT_EQ(box.GetAlpha(), 1.0f);
+    EXPECT_EQ(mShellModel->GetWorldMatrix3D().m[0], 1.0f) << "the shared model gets its own matrix back";
 }
