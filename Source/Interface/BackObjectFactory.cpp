@@ -1,5 +1,6 @@
 #include "Interface/BackObjectFactory.h"
 
+#include "Objects/Derevo.h"
 #include "Objects/Fire.h"
 #include "Objects/FirePart.h"
 #include "Objects/MaxAnim.h"
@@ -22,7 +23,8 @@ std::vector<SBackObjectType>& Table()
     // filled in, the scene draws that entry's model as a static model.
     static std::vector<SBackObjectType> table = {
         {L"FIRE", K::Object, 0, L"Load object fire name = %ls", &CreateBackObject<CFire>},
-        {L"DEREVO", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object derevo name = %ls"},
+        {L"DEREVO", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object derevo name = %ls",
+         &CreateBackObject<CDerevo>, &HandBackModelNames<CDerevo>},
         {L"MOLNII_ELEKTR", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object molnii elektr name = %ls"},
         {L"LUCHIPIL", K::Object, 0, L"Load object luchi pil name = %ls"},
         {L"PARTICLE", K::Object, 0, L"Load object particle name = %ls", &CreateBackObject<qelgame::CParticleSystem>},

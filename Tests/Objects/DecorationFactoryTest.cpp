@@ -25,7 +25,7 @@ constexpr unsigned S = eBackKeepStatic, D2 = eBackSet2D, N = eBackHandsBackNames
 // Every word in the order the scene tests them, with its marks and what it makes.
 const SRow kRows[] = {
     {L"FIRE", K::Object, 0, eFire},
-    {L"DEREVO", K::Object, S | N, eNone},
+    {L"DEREVO", K::Object, S | N, eOther},
     {L"MOLNII_ELEKTR", K::Object, S | N, eNone},
     {L"LUCHIPIL", K::Object, 0, eNone},
     {L"PARTICLE", K::Object, 0, eOther},
