@@ -4,6 +4,7 @@
 #include "Objects/Fire.h"
 #include "Objects/FirePart.h"
 #include "Objects/MaxAnim.h"
+#include "Objects/Oblaka.h"
 #include "Objects/RORain.h"
 #include "qelgame/ParticleSystem.h"
 #include "sparvex/ParticleEffect.h"
@@ -32,7 +33,7 @@ std::vector<SBackObjectType>& Table()
          &CreateBackObject<Sparvex::CParticleEffect>},
         {L"STRUYA", K::Object, 0, L"Load object struya name = %ls"},
         {L"MOVE_TEXTURE", K::Object, 0, L"Load object move texture name = %ls"},
-        {L"OBLAKA", K::Object, 0, L"Load object oblako name = %ls"},
+        {L"OBLAKA", K::Object, 0, L"Load object oblako name = %ls", &CreateBackObject<COblaka>},
         {L"ANIMATION3D", K::Object, 0, L"Load object anim 3d name = %ls"},
         {L"ANIMTEXTURE3D", K::Object, eBackSet2D, L"Load object anim texture 3d name = %ls"},
         {L"LAMPA", K::Object, eBackSet2D, L"Load object lampa name = %ls"},

@@ -32,7 +32,7 @@ const SRow kRows[] = {
     {L"PARTICLE_EFFECT", K::ParticleEffect, D2, eOther},
     {L"STRUYA", K::Object, 0, eNone},
     {L"MOVE_TEXTURE", K::Object, 0, eNone},
-    {L"OBLAKA", K::Object, 0, eNone},
+    {L"OBLAKA", K::Object, 0, eOther},
     {L"ANIMATION3D", K::Object, 0, eNone},
     {L"ANIMTEXTURE3D", K::Object, D2, eNone},
     {L"LAMPA", K::Object, D2, eNone},
@@ -108,7 +108,7 @@ TEST_F(DecorationFactoryTest, SceneMakesTheDecorationsAndDrawsUnbuiltWordsAsMode
     ASSERT_EQ(back.LoadBack(WriteScene(
                   "<Object Type='fire' NameObj='Fire'><Properties NameModel='Fire' TSizeX='16' TSizeY='16'/></Object>"
                   "<Object Type='RAIN' NameObj='Sky'><Properties Texture='drop.tga'/></Object>"
-                  "<Object Type='OBLAKA' NameObj='Marker'><Properties/></Object>")),
+                  "<Object Type='LISTOPAD' NameObj='Marker'><Properties/></Object>")),
               1);
     SBackObject* fire = back.GetBackObject(0);
     SBackObject* marker = back.GetBackObject(1);
@@ -120,7 +120,7 @@ TEST_F(DecorationFactoryTest, SceneMakesTheDecorationsAndDrawsUnbuiltWordsAsMode
     EXPECT_EQ(rain->GetPool(), nullptr); // the scene loads with flags 0
     // A word whose class is not in the game yet keeps its plain model, with a warning.
     EXPECT_NE(dynamic_cast<qelgame::CStaticObject3D*>(marker->object.get()), nullptr);
-    EXPECT_TRUE(Logged(L"type OBLAKA is not in the game yet", qelcore::ELogLevel::Warning));
+    EXPECT_TRUE(Logged(L"type LISTOPAD is not in the game yet", qelcore::ELogLevel::Warning));
 
     // The scene's device load builds the rain's pool; a frame draws both.
     back.Load(11);
