@@ -5,6 +5,7 @@
 #include "Objects/FirePart.h"
 #include "Objects/MaxAnim.h"
 #include "Objects/Oblaka.h"
+#include "Objects/ROMoveSpline.h"
 #include "Objects/RORain.h"
 #include "qelgame/ParticleSystem.h"
 #include "sparvex/ParticleEffect.h"
@@ -40,7 +41,8 @@ std::vector<SBackObjectType>& Table()
         {L"BLESK", K::Object, 0, L"Load object blesk name = %ls"},
         {L"ROTATE", K::Rotate, 0, L""},
         {L"KACHANIE", K::Object, 0, L"Load object kachanie name = %ls"},
-        {L"MOVE_SPLINE", K::Object, eBackHandsBackNames, L"Load object move spline name = %ls"},
+        {L"MOVE_SPLINE", K::Object, eBackHandsBackNames, L"Load object move spline name = %ls",
+         &CreateBackObject<CROMoveSpline>, &HandBackModelNames<CROMoveSpline>},
         {L"ANIM_TEXTURE_LOOP", K::Object, 0, L"Load object ROAnimTextureLoop name = %ls"},
         {L"ROBLIKI", K::Object, 0, L"Load object ROBliki name = %ls"},
         {L"MODEL_ANIMATOIN_LIST", K::Object, 0, L"Load object ROModelAnimatoinList name = %ls"},

@@ -39,7 +39,7 @@ const SRow kRows[] = {
     {L"BLESK", K::Object, 0, eNone},
     {L"ROTATE", K::Rotate, 0, eNone},
     {L"KACHANIE", K::Object, 0, eNone},
-    {L"MOVE_SPLINE", K::Object, N, eNone},
+    {L"MOVE_SPLINE", K::Object, N, eOther},
     {L"ANIM_TEXTURE_LOOP", K::Object, 0, eNone},
     {L"ROBLIKI", K::Object, 0, eNone},
     {L"MODEL_ANIMATOIN_LIST", K::Object, 0, eNone},
