@@ -1,5 +1,6 @@
 #include "Interface/BackObjectFactory.h"
 
+#include "Objects/Blesk.h"
 #include "Objects/Derevo.h"
 #include "Objects/Fire.h"
 #include "Objects/FirePart.h"
@@ -38,7 +39,7 @@ std::vector<SBackObjectType>& Table()
         {L"ANIMATION3D", K::Object, 0, L"Load object anim 3d name = %ls"},
         {L"ANIMTEXTURE3D", K::Object, eBackSet2D, L"Load object anim texture 3d name = %ls"},
         {L"LAMPA", K::Object, eBackSet2D, L"Load object lampa name = %ls"},
-        {L"BLESK", K::Object, 0, L"Load object blesk name = %ls"},
+        {L"BLESK", K::Object, 0, L"Load object blesk name = %ls", &CreateBackObject<CBlesk>},
         {L"ROTATE", K::Rotate, 0, L""},
         {L"KACHANIE", K::Object, 0, L"Load object kachanie name = %ls"},
         {L"MOVE_SPLINE", K::Object, eBackHandsBackNames, L"Load object move spline name = %ls",

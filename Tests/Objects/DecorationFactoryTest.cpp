@@ -36,7 +36,7 @@ const SRow kRows[] = {
     {L"ANIMATION3D", K::Object, 0, eNone},
     {L"ANIMTEXTURE3D", K::Object, D2, eNone},
     {L"LAMPA", K::Object, D2, eNone},
-    {L"BLESK", K::Object, 0, eNone},
+    {L"BLESK", K::Object, 0, eOther},
     {L"ROTATE", K::Rotate, 0, eNone},
     {L"KACHANIE", K::Object, 0, eNone},
     {L"MOVE_SPLINE", K::Object, N, eOther},
