@@ -6,6 +6,7 @@
 #include "Objects/FirePart.h"
 #include "Objects/MaxAnim.h"
 #include "Objects/Oblaka.h"
+#include "Objects/ROBliki.h"
 #include "Objects/ROMoveSpline.h"
 #include "Objects/RORain.h"
 #include "qelgame/ParticleSystem.h"
@@ -45,7 +46,7 @@ std::vector<SBackObjectType>& Table()
         {L"MOVE_SPLINE", K::Object, eBackHandsBackNames, L"Load object move spline name = %ls",
          &CreateBackObject<CROMoveSpline>, &HandBackModelNames<CROMoveSpline>},
         {L"ANIM_TEXTURE_LOOP", K::Object, 0, L"Load object ROAnimTextureLoop name = %ls"},
-        {L"ROBLIKI", K::Object, 0, L"Load object ROBliki name = %ls"},
+        {L"ROBLIKI", K::Object, 0, L"Load object ROBliki name = %ls", &CreateBackObject<CROBliki>},
         {L"MODEL_ANIMATOIN_LIST", K::Object, 0, L"Load object ROModelAnimatoinList name = %ls"},
         {L"LUCHI", K::Object, 0, L"Load object ROLuchi name = %ls"},
         {L"ANIM_MODEL_LOOP", K::Object, eBackHandsBackNames, L"Load object ROAnimModelLoop name = %ls"},

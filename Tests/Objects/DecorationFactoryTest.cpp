@@ -41,7 +41,7 @@ const SRow kRows[] = {
     {L"KACHANIE", K::Object, 0, eNone},
     {L"MOVE_SPLINE", K::Object, N, eOther},
     {L"ANIM_TEXTURE_LOOP", K::Object, 0, eNone},
-    {L"ROBLIKI", K::Object, 0, eNone},
+    {L"ROBLIKI", K::Object, 0, eOther},
     {L"MODEL_ANIMATOIN_LIST", K::Object, 0, eNone},
     {L"LUCHI", K::Object, 0, eNone},
     {L"ANIM_MODEL_LOOP", K::Object, N, eNone},
