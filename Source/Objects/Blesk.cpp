@@ -304,6 +304,7 @@ long CBlesk::Update(float dt, qelgame::CMouseCursor*)
 long CBlesk::Render()
 {
     if (!mRenderSys || mPoints.empty()) return 0;
+    GetTempMatrix3D(); // a changed world matrix reaches the points first
     for (const SBleskPoint& p : mPoints) {
         if (p.state == SBleskPoint::eSchedule) {
             if (mBaseAlpha == 0.0f) continue;

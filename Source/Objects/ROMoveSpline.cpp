@@ -276,6 +276,7 @@ void CROMoveSpline::DrawModel(qelgame::CStaticObject3D& model)
 
 long CROMoveSpline::Render()
 {
+    GetTempMatrix3D(); // a changed world matrix reaches the frame models first
     qelgame::CStaticObject3D* model = GetFrameModel(mFrame);
     if (!mStopped) {
         if (!mLoop && mPauseElapsed < mPauseLength) return 0;
