@@ -140,7 +140,6 @@ long COblaka::Load(TiXmlElement* properties, const wchar_t* backFile, qelgame::D
 
     // No clouds or no parts: nothing is ever made, and no buffer is needed.
     if (mMaxClouds == 0 || mMaxParts == 0) return 0;
-    mClouds.reserve(static_cast<std::size_t>(mMaxClouds));
     const std::uint64_t bytes =
         static_cast<std::uint64_t>(mMaxParts) * static_cast<std::uint64_t>(mMaxClouds) * kBytesPerPart;
     if (bytes > std::numeric_limits<std::uint32_t>::max() ||
@@ -150,6 +149,9 @@ long COblaka::Load(TiXmlElement* properties, const wchar_t* backFile, qelgame::D
         mVertexBuffer.Release();
         return 0;
     }
+    // Room for the clouds a scene shows; a count the buffer allows but no
+    // scene reaches grows the array only as clouds come.
+    mClouds.reserve(static_cast<std::size_t>(std::min(mMaxClouds, 256)));
     SpawnClouds();
     return 0;
 }

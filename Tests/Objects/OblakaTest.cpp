@@ -146,6 +146,11 @@ TEST_F(OblakaTest, NewCloudsEnterOnTheEmitterLineOneAnUpdate)
     EXPECT_EQ(none->GetVertexBuffer().GetSize(), 0u);
     none->Update(1.0f, nullptr);
     EXPECT_FALSE(Logged(L"Lock vertex buffer for particle oblaka."));
+    // Counts past any buffer make none (and no clouds) instead of a short one.
+    auto huge = MakeClouds("MaxCountOblaka='100000000' BeginCountOblaka='5'", "<Oblako W='20' H='10' MaxCountPart='100000'/>");
+    EXPECT_EQ(mResult, 0);
+    EXPECT_TRUE(huge->GetClouds().empty());
+    EXPECT_TRUE(Logged(L"Create vertex buffer for particle oblaka."));
 
     auto missing = std::make_unique<COblaka>(mCore.get());
     EXPECT_EQ(missing->Load(Props("<Properties/>"), L"Data\\Backs\\sky.qelm", 0), E_FAIL);
