@@ -1,8 +1,13 @@
 #include "Interface/BackObjectFactory.h"
 
+#include "Objects/Blesk.h"
+#include "Objects/Derevo.h"
 #include "Objects/Fire.h"
 #include "Objects/FirePart.h"
 #include "Objects/MaxAnim.h"
+#include "Objects/Oblaka.h"
+#include "Objects/ROBliki.h"
+#include "Objects/ROMoveSpline.h"
 #include "Objects/RORain.h"
 #include "qelgame/ParticleSystem.h"
 #include "sparvex/ParticleEffect.h"
@@ -22,7 +27,8 @@ std::vector<SBackObjectType>& Table()
     // filled in, the scene draws that entry's model as a static model.
     static std::vector<SBackObjectType> table = {
         {L"FIRE", K::Object, 0, L"Load object fire name = %ls", &CreateBackObject<CFire>},
-        {L"DEREVO", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object derevo name = %ls"},
+        {L"DEREVO", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object derevo name = %ls",
+         &CreateBackObject<CDerevo>, &HandBackModelNames<CDerevo>},
         {L"MOLNII_ELEKTR", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object molnii elektr name = %ls"},
         {L"LUCHIPIL", K::Object, 0, L"Load object luchi pil name = %ls"},
         {L"PARTICLE", K::Object, 0, L"Load object particle name = %ls", &CreateBackObject<qelgame::CParticleSystem>},
@@ -30,16 +36,17 @@ std::vector<SBackObjectType>& Table()
          &CreateBackObject<Sparvex::CParticleEffect>},
         {L"STRUYA", K::Object, 0, L"Load object struya name = %ls"},
         {L"MOVE_TEXTURE", K::Object, 0, L"Load object move texture name = %ls"},
-        {L"OBLAKA", K::Object, 0, L"Load object oblako name = %ls"},
+        {L"OBLAKA", K::Object, 0, L"Load object oblako name = %ls", &CreateBackObject<COblaka>},
         {L"ANIMATION3D", K::Object, 0, L"Load object anim 3d name = %ls"},
         {L"ANIMTEXTURE3D", K::Object, eBackSet2D, L"Load object anim texture 3d name = %ls"},
         {L"LAMPA", K::Object, eBackSet2D, L"Load object lampa name = %ls"},
-        {L"BLESK", K::Object, 0, L"Load object blesk name = %ls"},
+        {L"BLESK", K::Object, 0, L"Load object blesk name = %ls", &CreateBackObject<CBlesk>},
         {L"ROTATE", K::Rotate, 0, L""},
         {L"KACHANIE", K::Object, 0, L"Load object kachanie name = %ls"},
-        {L"MOVE_SPLINE", K::Object, eBackHandsBackNames, L"Load object move spline name = %ls"},
+        {L"MOVE_SPLINE", K::Object, eBackHandsBackNames, L"Load object move spline name = %ls",
+         &CreateBackObject<CROMoveSpline>, &HandBackModelNames<CROMoveSpline>},
         {L"ANIM_TEXTURE_LOOP", K::Object, 0, L"Load object ROAnimTextureLoop name = %ls"},
-        {L"ROBLIKI", K::Object, 0, L"Load object ROBliki name = %ls"},
+        {L"ROBLIKI", K::Object, 0, L"Load object ROBliki name = %ls", &CreateBackObject<CROBliki>},
         {L"MODEL_ANIMATOIN_LIST", K::Object, 0, L"Load object ROModelAnimatoinList name = %ls"},
         {L"LUCHI", K::Object, 0, L"Load object ROLuchi name = %ls"},
         {L"ANIM_MODEL_LOOP", K::Object, eBackHandsBackNames, L"Load object ROAnimModelLoop name = %ls"},

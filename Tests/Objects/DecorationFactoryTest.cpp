@@ -25,23 +25,23 @@ constexpr unsigned S = eBackKeepStatic, D2 = eBackSet2D, N = eBackHandsBackNames
 // Every word in the order the scene tests them, with its marks and what it makes.
 const SRow kRows[] = {
     {L"FIRE", K::Object, 0, eFire},
-    {L"DEREVO", K::Object, S | N, eNone},
+    {L"DEREVO", K::Object, S | N, eOther},
     {L"MOLNII_ELEKTR", K::Object, S | N, eNone},
     {L"LUCHIPIL", K::Object, 0, eNone},
     {L"PARTICLE", K::Object, 0, eOther},
     {L"PARTICLE_EFFECT", K::ParticleEffect, D2, eOther},
     {L"STRUYA", K::Object, 0, eNone},
     {L"MOVE_TEXTURE", K::Object, 0, eNone},
-    {L"OBLAKA", K::Object, 0, eNone},
+    {L"OBLAKA", K::Object, 0, eOther},
     {L"ANIMATION3D", K::Object, 0, eNone},
     {L"ANIMTEXTURE3D", K::Object, D2, eNone},
     {L"LAMPA", K::Object, D2, eNone},
-    {L"BLESK", K::Object, 0, eNone},
+    {L"BLESK", K::Object, 0, eOther},
     {L"ROTATE", K::Rotate, 0, eNone},
     {L"KACHANIE", K::Object, 0, eNone},
-    {L"MOVE_SPLINE", K::Object, N, eNone},
+    {L"MOVE_SPLINE", K::Object, N, eOther},
     {L"ANIM_TEXTURE_LOOP", K::Object, 0, eNone},
-    {L"ROBLIKI", K::Object, 0, eNone},
+    {L"ROBLIKI", K::Object, 0, eOther},
     {L"MODEL_ANIMATOIN_LIST", K::Object, 0, eNone},
     {L"LUCHI", K::Object, 0, eNone},
     {L"ANIM_MODEL_LOOP", K::Object, N, eNone},
@@ -108,7 +108,7 @@ TEST_F(DecorationFactoryTest, SceneMakesTheDecorationsAndDrawsUnbuiltWordsAsMode
     ASSERT_EQ(back.LoadBack(WriteScene(
                   "<Object Type='fire' NameObj='Fire'><Properties NameModel='Fire' TSizeX='16' TSizeY='16'/></Object>"
                   "<Object Type='RAIN' NameObj='Sky'><Properties Texture='drop.tga'/></Object>"
-                  "<Object Type='OBLAKA' NameObj='Marker'><Properties/></Object>")),
+                  "<Object Type='LISTOPAD' NameObj='Marker'><Properties/></Object>")),
               1);
     SBackObject* fire = back.GetBackObject(0);
     SBackObject* marker = back.GetBackObject(1);
@@ -120,7 +120,7 @@ TEST_F(DecorationFactoryTest, SceneMakesTheDecorationsAndDrawsUnbuiltWordsAsMode
     EXPECT_EQ(rain->GetPool(), nullptr); // the scene loads with flags 0
     // A word whose class is not in the game yet keeps its plain model, with a warning.
     EXPECT_NE(dynamic_cast<qelgame::CStaticObject3D*>(marker->object.get()), nullptr);
-    EXPECT_TRUE(Logged(L"type OBLAKA is not in the game yet", qelcore::ELogLevel::Warning));
+    EXPECT_TRUE(Logged(L"type LISTOPAD is not in the game yet", qelcore::ELogLevel::Warning));
 
     // The scene's device load builds the rain's pool; a frame draws both.
     back.Load(11);
