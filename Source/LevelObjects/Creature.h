@@ -186,22 +186,6 @@ protected:
     void ReleaseZombies();
 };
 
-// Stand-ins until the protector and the helper come: they appear, roam and
-// keep the equipment level the level gives them.
-class CCrProtector : public CCreature {
-public:
-    virtual bool Init(int loadParam, int level);
-    virtual void SetEquipment(int level) { mLevelOfKind = level; }
-    void DoUpdate(float dt, qelgame::CMouseCursor* cursor) override;
-    int mLevelOfKind = 0;
-};
-
-class CCrHelper : public CCreature {
-public:
-    virtual bool Init(int loadParam, int level);
-    virtual void SetKind(int level) { mLevelOfKind = level; }
-    void DoUpdate(float dt, qelgame::CMouseCursor* cursor) override;
-    int mLevelOfKind = 0;
-
-    CProduct* mTargetProduct = nullptr; // the product it goes to and holds
-};
+// The fighting and the collecting vampire.
+#include "LevelObjects/CrHelper.h"
+#include "LevelObjects/CrProtector.h"

@@ -1,4 +1,5 @@
 // Zombie deaths in parts, the protector and the helper on a level field.
+#include "AwardsTracker.h"
 #include "LevelObjects/ZombieBig.h"
 #include "LevelObjects/ZombieDohl.h"
 #include "LevelObjects/ZombieFly.h"
@@ -96,4 +97,145 @@ TEST_F(Fight, KilledZombiesFlyApartInTheirParts)
     EXPECT_FLOAT_EQ(h.z, -32.0f); // lying at the feet
     Run(0.7f);
     EXPECT_LT(head->GetKeyAlpha(), 0.5f); // fading out before the zombie goes
+}
+
+// --- the protector ------------------------------------------------------------------
+
+namespace {
+
+class Protectors : public Fight {
+protected:
+    void SetUp() override
+    {
+        Fight::SetUp();
+        for (float& hp : g_DohlHP) hp = 1000.0f;
+        for (SZombieInfo& z : g_ZombieInfo) z = {20.0f, 1000.0f, 600.0f, 5.0f};
+        g_ProtectorStats = {};
+    }
+    CCrProtector* Protector(CBaseLevel& level, int equipment)
+    {
+        level.mProtectorLevel = equipment;
+        level.AddCreature(eCrProtector, {0, 100, 0});
+        auto* p = dynamic_cast<CCrProtector*>(level.mCreatures.back());
+        for (int i = 0; i < 200 && p && p->GetState() != eCsIdle; ++i) Frame();
+        EXPECT_EQ(p->GetState(), eCsIdle);
+        return p;
+    }
+    // A zombie of the kind on the field, walking, beside the protector (the
+    // flyer where it flies in: it can be fought from the moment it is over
+    // the field).
+    CZombie* ZombieBeside(CBaseLevel& level, int kind, const CCrProtector& p)
+    {
+        CZombie* z = level.AddZombie(kind, 1);
+        if (kind == eZombieLet) return z;
+        for (int i = 0; i < 1500 && z->mState == eZsAppearing; ++i) Frame();
+        EXPECT_EQ(z->mState, eZsWalking);
+        z->mRoam.mPos = p.mRoam.mPos + CZombie::Vec3{30, 0, 0};
+        z->mRoam.mFrom = z->mRoam.mTo = z->mRoam.mPos;
+        return z;
+    }
+};
+
+} // namespace
+
+// Fists and sabre fight common zombies, the helmet also big ones, the
+// carbine also flyers; the first hit lands 1.5 s after the protector reached
+// its target, then one every 0.5 s, of the damage of the equipment and kind.
+TEST_F(Protectors, HitTimingAndDamageByEquipmentAndZombieKind)
+{
+    const float club = g_ProtectorStats.DamageClub, weak = g_ProtectorStats.DamageWeak;
+    const float range = g_ProtectorStats.DamageRange;
+    struct SCase { int equipment, kind; float damage; } cases[] = {
+        {ePrBasic, eZombieDohl, club}, {ePrBasic, eZombieZdorov, 0}, {ePrBasic, eZombieLet, 0},
+        {ePrClub, eZombieDohl, club},  {ePrClub, eZombieZdorov, 0},  {ePrClub, eZombieLet, 0},
+        {ePrHelm, eZombieDohl, weak},  {ePrHelm, eZombieZdorov, club}, {ePrHelm, eZombieLet, 0},
+        {ePrRange, eZombieDohl, weak}, {ePrRange, eZombieZdorov, 0}, {ePrRange, eZombieLet, range},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "equipment " << c.equipment << " kind " << c.kind);
+        CBaseLevel& level = Running();
+        CCrProtector* p = Protector(level, c.equipment);
+        ASSERT_EQ(p->mEquipment, c.equipment);
+        CZombie* z = ZombieBeside(level, c.kind, *p);
+        if (c.damage == 0) {
+            Run(c.kind == eZombieLet ? 10.0f : 3.0f);
+            EXPECT_EQ(z->mAttacker, nullptr);
+            EXPECT_EQ(p->mTarget, nullptr);
+            EXPECT_FLOAT_EQ(z->mHealth, z->mMaxHealth);
+            continue;
+        }
+        float t = 0.0f, reached = -1.0f;
+        std::vector<float> hits, damages;
+        for (; t < 20.0f && hits.size() < 3; t += 1.0f / 60.0f) {
+            const float before = z->mHealth;
+            Frame();
+            if (reached < 0.0f && p->mPhase == 2) reached = t;
+            if (z->mHealth < before) {
+                hits.push_back(t - reached);
+                damages.push_back(before - z->mHealth);
+            }
+        }
+        ASSERT_GE(reached, 0.0f);
+        EXPECT_EQ(z->mAttacker, p);
+        ASSERT_EQ(hits.size(), 3u);
+        EXPECT_NEAR(hits[0], 1.5f, 0.02f);
+        EXPECT_NEAR(hits[1], 2.0f, 0.02f);
+        EXPECT_NEAR(hits[2], 2.5f, 0.02f);
+        for (float d : damages) EXPECT_FLOAT_EQ(d, c.damage);
+        EXPECT_EQ(p->mShootTarget, c.kind != eZombieDohl);
+    }
+}
+
+// The helmet keeps its wearer on its feet; the others are thrown aside
+// without damage, let their target go and look for one again after the push.
+TEST_F(Protectors, KnockDownsThrowTheUnarmouredAsideWithoutDamage)
+{
+    CBaseLevel& level = Running();
+    CCrProtector* helm = Protector(level, ePrHelm);
+    EXPECT_FALSE(helm->KnockDown({50, 0, 0}));
+    EXPECT_EQ(helm->GetState(), eCsIdle);
+    helm->Remove();
+    Frame();
+    ASSERT_TRUE(level.mCreatures.empty());
+
+    CCrProtector* p = Protector(level, ePrBasic);
+    CZombie* z = ZombieBeside(level, eZombieDohl, *p);
+    for (int i = 0; i < 300 && p->mTarget != z; ++i) Frame();
+    ASSERT_EQ(p->mTarget, z);
+    EXPECT_TRUE(p->KnockDown({50, 0, 0}));
+    EXPECT_EQ(p->GetState(), eCsKnockedDown);
+    EXPECT_EQ(p->mTarget, nullptr);
+    EXPECT_EQ(z->mAttacker, nullptr);
+    EXPECT_FALSE(p->KnockDown({50, 0, 0})); // not twice
+    Run(0.6f);
+    EXPECT_EQ(p->GetState(), eCsIdle);
+    EXPECT_EQ(p->mHealth, 3);
+    for (int i = 0; i < 300 && p->mTarget != z; ++i) Frame();
+    ASSERT_EQ(p->mTarget, z); // back at it
+
+    // A new equipment drops the fight and shows at once.
+    p->SetEquipment(ePrClub);
+    EXPECT_EQ(p->mTarget, nullptr);
+    EXPECT_EQ(z->mAttacker, nullptr);
+    EXPECT_NE(p->mClubWalk[0], nullptr);
+    EXPECT_NE(p->mClubBattle, nullptr);
+    EXPECT_EQ(p->mBattleAnim, nullptr);
+    EXPECT_EQ(p->mAnimMode, 0);
+}
+
+// A helmet that kills a big zombie counts it for its award although the
+// killing hit makes the zombie forget the protector (and the protector it).
+TEST_F(Protectors, KillingABigZombieCountsForItsAward)
+{
+    CopyGameFile("Data/Backs/back_trophies.xml");
+    CAwardsTracker tracker;
+    CBaseLevel& level = Running();
+    CCrProtector* p = Protector(level, ePrHelm);
+    CZombie* z = ZombieBeside(level, eZombieZdorov, *p);
+    z->mHealth = 5.0f;
+    for (int i = 0; i < 600 && z->mState != eZsDying; ++i) Frame();
+    ASSERT_EQ(z->mState, eZsDying);
+    EXPECT_EQ(p->mTarget, nullptr);
+    EXPECT_EQ(p->mPhase, 0);
+    EXPECT_EQ(g_AwardCounters[tracker.mCounterIndex[16]], 1);
 }
