@@ -4,9 +4,13 @@
 #include "LevelObjects/ZombieDohl.h"
 #include "LevelObjects/ZombieFly.h"
 #include "Levels/LevelFixture.h"
+#include "LevelObjects/SkyLight.h"
+#include "LevelObjects/Ware.h"
+#include "LevelObjects/Well.h"
 #include "Objects/MaxAnim.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -238,4 +242,198 @@ TEST_F(Protectors, KillingABigZombieCountsForItsAward)
     EXPECT_EQ(p->mTarget, nullptr);
     EXPECT_EQ(p->mPhase, 0);
     EXPECT_EQ(g_AwardCounters[tracker.mCounterIndex[16]], 1);
+}
+
+// --- the helper ---------------------------------------------------------------------
+
+TEST(FlightPlan, ValuesAndSlopes)
+{
+    CSpline1D plan;
+    EXPECT_FLOAT_EQ(plan.Evaluate(0.5f), 0.0f);
+    EXPECT_FLOAT_EQ(plan.Derivative(0.5f), 0.0f);
+    plan.SetSlopeNear(3.0f, 0.0f); // no key: nothing
+    ASSERT_TRUE(plan.AddKey(7.0f, 0.0f, true));
+    EXPECT_FLOAT_EQ(plan.Evaluate(0.5f), 0.0f); // one key is no plan yet
+    EXPECT_FLOAT_EQ(plan.Slope(0), 0.0f);
+    ASSERT_TRUE(plan.AddKey(100.0f, 1.0f, true));
+    EXPECT_FALSE(plan.AddKey(50.0f, 1.0f, true)); // a key there already
+    ASSERT_EQ(plan.KeyCount(), 2);
+    plan.mValues[0] = 0.0f;
+    plan.ComputeSlopes();
+    EXPECT_FLOAT_EQ(plan.Slope(0), 100.0f);
+    EXPECT_FLOAT_EQ(plan.Slope(1), 100.0f);
+    EXPECT_FLOAT_EQ(plan.Evaluate(0.5f), 50.0f); // a straight line
+    plan.SetSlopeNear(0.0f, 0.9f);               // the key at 1 arrives flat
+    EXPECT_FLOAT_EQ(plan.Evaluate(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(plan.Evaluate(0.5f), 62.5f);
+    EXPECT_FLOAT_EQ(plan.Evaluate(1.0f), 100.0f);
+    EXPECT_FLOAT_EQ(plan.Derivative(0.0f), 100.0f);
+    EXPECT_NEAR(plan.Derivative(1.0f), 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(plan.Derivative(0.5f), 125.0f);
+    EXPECT_FLOAT_EQ(plan.Evaluate(2.0f), -200.0f); // the last piece goes on beyond its key
+
+    // Three keys: the inner slope of the parabola through them, the ends
+    // 0.75 of their own secant less 0.25 of the next.
+    plan.Clear();
+    plan.AddKey(0.0f, 0.0f, true);
+    plan.AddKey(40.0f, 1.0f, true);
+    plan.AddKey(30.0f, 0.25f, true); // added out of order: sorted in
+    ASSERT_EQ(plan.KeyCount(), 3);
+    EXPECT_EQ(plan.mPositions, (std::vector<float>{0.0f, 0.25f, 1.0f}));
+    const float m01 = 30.0f / 0.25f, m12 = 10.0f / 0.75f;
+    EXPECT_FLOAT_EQ(plan.Slope(1), (0.25f * m12 + 0.75f * m01) / 1.0f);
+    EXPECT_FLOAT_EQ(plan.Slope(0), 0.75f * m01 - 0.25f * m12);
+    EXPECT_FLOAT_EQ(plan.Slope(2), 0.75f * m12 - 0.25f * m01);
+    for (float x : {0.0f, 0.25f, 1.0f}) EXPECT_NEAR(plan.Evaluate(x), x == 0 ? 0 : x == 1 ? 40 : 30, 1e-3f);
+    // Equally near keys: the first gets the slope.
+    plan.SetSlopeNear(9.0f, 0.125f);
+    EXPECT_FLOAT_EQ(plan.Slope(0), 9.0f);
+}
+
+namespace {
+
+class Helpers : public Fight {
+protected:
+    CCrHelper* Helper(CBaseLevel& level, int kind, CCreature::Vec3 at = {0, 100, 0})
+    {
+        level.SetHelperLevel(kind);
+        level.AddCreature(eCrHelper, at);
+        auto* h = dynamic_cast<CCrHelper*>(level.mCreatures.back());
+        for (int i = 0; i < 200 && h && h->GetState() != eCsIdle; ++i) Frame();
+        EXPECT_EQ(h->GetState(), eCsIdle);
+        return h;
+    }
+    CProduct* Lying(CBaseLevel& level, float x, float z)
+    {
+        CProduct* p = level.CreateProduct(ePrTykva, x, 100, z);
+        p->mState = 0; // lying where it was made
+        p->SetPosition(x, 100, z);
+        return p;
+    }
+};
+
+} // namespace
+
+TEST_F(Helpers, PlanFlightHopsFromTheGroundRisesAndLands)
+{
+    CCrHelper h;
+    h.mRoam.mPos = {100, 100, 100};
+    h.PlanFlight(0.0f); // on the ground: a hop through L half-way
+    const float d = std::sqrt(3.0f * 100.0f * 100.0f), l = std::min(0.3f * d, 100.0f);
+    EXPECT_FLOAT_EQ(h.mFlightPlan.Evaluate(0.0f), 0.0f);
+    EXPECT_NEAR(h.mFlightPlan.Evaluate(0.5f), l, 1e-3f);
+    EXPECT_NEAR(h.mFlightPlan.Evaluate(1.0f), 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(h.mFlightPlan.Derivative(1.0f), 0.0f);
+
+    h.mRoam.mPos = {0, 100, -49};
+    h.PlanFlight(100.0f); // a rise to at most half of d
+    const float d2 = std::sqrt(100.0f * 100.0f + 0.0f + 149.0f * 149.0f);
+    EXPECT_NEAR(h.mFlightPlan.Evaluate(1.0f), std::min(100.0f, d2 / 2.0f), 1e-3f);
+
+    h.mBodyOffset.z = 80.0f; // in the air: keeps its vertical speed and lands flat
+    h.mVerticalSpeed = -30.0f;
+    h.PlanFlight(0.0f);
+    EXPECT_FLOAT_EQ(h.mFlightPlan.Evaluate(0.0f), 80.0f);
+    EXPECT_FLOAT_EQ(h.mFlightPlan.Derivative(0.0f), -30.0f);
+    EXPECT_NEAR(h.mFlightPlan.Evaluate(1.0f), 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(h.mFlightPlan.Slope(2), 0.0f);
+}
+
+// Each kind goes to the nearest product the warehouse can take, holds it on
+// the way and picks it up on arrival, which counts for its award; a product
+// collected meanwhile lets the helper roam on.
+TEST_F(Helpers, FetchTheNearestProductAndPickItUp)
+{
+    CopyGameFile("Data/Backs/back_trophies.xml");
+    CAwardsTracker tracker;
+    const float speeds[3] = {g_HelperSpeeds.SpeedChase0, g_HelperSpeeds.SpeedChase1, g_HelperSpeeds.SpeedChase2};
+    for (int kind = eHelperBasic; kind <= eHelperRecover; ++kind) {
+        SCOPED_TRACE(kind);
+        CBaseLevel& level = Running();
+        CCrHelper* h = Helper(level, kind);
+        ASSERT_NE(h->mAnim, nullptr);
+        CProduct* far = Lying(level, -200, -150);
+        CProduct* near = Lying(level, h->mRoam.mPos.x + 40, h->mRoam.mPos.z);
+        Frame();
+        ASSERT_EQ(h->mTargetProduct, near);
+        EXPECT_EQ(near->mHolder, h);
+        EXPECT_EQ(h->mPhase, 1);
+        EXPECT_FLOAT_EQ(h->mRoam.mSpeed, speeds[kind]);
+        const int counted = g_AwardCounters[tracker.mCounterIndex[0]];
+        const int stored = level.mWare->GetCount(ePrTykva);
+        for (int i = 0; i < 300 && h->mPhase == 1; ++i) Frame();
+        EXPECT_EQ(h->mPhase, 0);
+        EXPECT_EQ(near->mHolder, nullptr);
+        EXPECT_EQ(level.mWare->GetCount(ePrTykva), stored + 1);
+        EXPECT_EQ(g_AwardCounters[tracker.mCounterIndex[0]], counted + 1);
+        if (kind != eHelperBasic) {
+            EXPECT_NEAR(h->mBodyOffset.z, 0.0f, 0.5f); // a trip to a product ends on the ground
+        }
+
+        // The far one next; collected by a click on the way.
+        for (int i = 0; i < 300 && h->mTargetProduct != far; ++i) Frame();
+        ASSERT_EQ(h->mTargetProduct, far);
+        level.CollectProduct(far);
+        EXPECT_EQ(h->mTargetProduct, nullptr);
+        Frame();
+        EXPECT_EQ(h->mPhase, 0);
+        EXPECT_FLOAT_EQ(h->mRoam.mSpeed, g_HelperSpeeds.SpeedIdle);
+    }
+}
+
+// The recovering helper carries a bottle to a sky light that can take one
+// before it fetches anything; a second one does not take the same light.
+TEST_F(Helpers, TheRecoveringHelperCarriesABottleToTheSkyLight)
+{
+    CBaseLevel& level = Running();
+    auto* well = new CWellFuel();
+    well->mCount = 1;
+    level.mFuelWell = well;
+    for (CSkyLight* s : level.mSkyLights) s->mActive = false; // the night's own lights
+    CSkyLight* light = level.AddSkyLight({150, 100, -100});
+    ASSERT_NE(light, nullptr);
+    Lying(level, 0, 0);
+    CCrHelper* h = Helper(level, eHelperRecover);
+    if (h->mTargetLight != light)
+        for (int i = 0; i < 60 && h->mTargetLight != light; ++i) Frame();
+    ASSERT_EQ(h->mTargetLight, light);
+    EXPECT_EQ(light->mPendingCarrier, h);
+    EXPECT_EQ(h->mTargetProduct, nullptr);
+    EXPECT_EQ(h->mPhase, 2);
+    EXPECT_FALSE(light->CanTakeBottle());
+    EXPECT_EQ(level.FindSkyLightTarget(), nullptr); // what a second one would be offered
+
+    for (int i = 0; i < 600 && h->mPhase == 2; ++i) Frame();
+    EXPECT_EQ(h->mPhase, 0);
+    EXPECT_EQ(h->mTargetLight, nullptr);
+    EXPECT_EQ(light->mPendingCarrier, nullptr);
+    EXPECT_EQ(well->mThrown, 1);
+    EXPECT_GT(h->mBodyOffset.z, 50.0f); // a trip to a light ends in the air
+}
+
+// Neither a helper nor a product that goes away leaves a pointer to itself.
+TEST_F(Helpers, NothingPointsAtAHelperOrProductThatIsGone)
+{
+    CBaseLevel& level = Running();
+    CCrHelper* h = Helper(level, eHelperBasic);
+    CProduct* p = Lying(level, h->mRoam.mPos.x + 200, h->mRoam.mPos.z);
+    Frame();
+    ASSERT_EQ(h->mTargetProduct, p);
+    level.mProducts.erase(std::find(level.mProducts.begin(), level.mProducts.end(), p));
+    level.mFieldObjects.erase(std::find(level.mFieldObjects.begin(), level.mFieldObjects.end(), p));
+    delete p;
+    EXPECT_EQ(h->mTargetProduct, nullptr);
+
+    auto* light = new CSkyLight();
+    CProduct* q = Lying(level, h->mRoam.mPos.x + 200, h->mRoam.mPos.z);
+    for (int i = 0; i < 10 && h->mTargetProduct != q; ++i) Frame();
+    ASSERT_EQ(h->mTargetProduct, q);
+    h->mTargetLight = light;
+    light->mPendingCarrier = h;
+    h->Remove();
+    Frame(); // the level deletes the helper
+    EXPECT_EQ(q->mHolder, nullptr);
+    EXPECT_FALSE(q->IsBusy());
+    EXPECT_EQ(light->mPendingCarrier, nullptr);
+    delete light;
 }
