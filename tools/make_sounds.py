@@ -176,6 +176,17 @@ def main():
     write("pokupka_chego-libo.wav", chord(0.08, [1046.5]) + chord(0.1, [1318.5], 0.4))
     write("i_button_small_down.wav", chirp(0.04, 700, 500, 0.4))
     write("i_button_small_up.wav", chirp(0.04, 500, 700, 0.3))
+    # The protector: bought, its fighting shouts, fists, the sabre, the
+    # carbine's shot and butt, knocked down; the helper: bought, its idle turn.
+    write("ment_buy.wav", chord(0.1, [196]) + chord(0.25, [293.66, 392], 0.45))
+    write("ment_voice.wav", chirp(0.18, 220, 320, 0.4))
+    write("ment_punch.wav", noise(0.07, 0.5, seed=51) + chirp(0.08, 160, 90, 0.4))
+    write("ment_sabre.wav", chirp(0.15, 1800, 600, 0.35))
+    write("ment_shot.wav", noise(0.18, 0.6, seed=53))
+    write("ment_butt.wav", noise(0.05, 0.5, seed=55) + chirp(0.1, 120, 70, 0.45))
+    write("ment_sbit.wav", chirp(0.3, 330, 140, 0.45))
+    write("helper_buy.wav", chord(0.1, [523.25]) + chord(0.25, [659.25, 783.99], 0.4))
+    write("helper_idle.wav", chirp(0.12, 600, 900, 0.3))
 
 
 if __name__ == "__main__":
