@@ -185,7 +185,8 @@ def main():
     write("ment_shot.wav", noise(0.18, 0.6, seed=53))
     write("ment_butt.wav", noise(0.05, 0.5, seed=55) + chirp(0.1, 120, 70, 0.45))
     write("ment_sbit.wav", chirp(0.3, 330, 140, 0.45))
-    write("helper_buy.wav", chord(0.1, [523.25]) + chord(0.25, [659.25, 783.99], 0.4))
+    # As long as the helper's appearing jump, which asks for it on every frame.
+    write("helper_buy.wav", chord(0.1, [523.25]) + chord(1.0, [659.25, 783.99], 0.4))
     write("helper_idle.wav", chirp(0.12, 600, 900, 0.3))
 
 
