@@ -117,17 +117,17 @@ void CCrProtector::InitAnimations(int loadParam)
             mBody->AddAnimRange(kBodyModel, Fmt(L"vamp_ment_hod_%ls_%%.2d", kSectorSuffix[s]).c_str(), 1, 16, kFrameTime, flags);
     mFallAnim = mBody->AddAnimRange(kBodyModel, L"vamp_ment_burn_fl_%.2d", 1, 8, kFrameTime, flags, L"baseBurn");
     switch (mEquipment) {
-    case ePrBasic:
+    case eEquipBasic:
         mBattleAnim = mBody->AddAnimRange(kBodyModel, L"vamp_ment_battle_%.2d", 1, 16, kFrameTime, flags, L"baseBattle");
         break;
-    case ePrClub:
+    case eEquipClub:
         for (int s = 0; s < 8; ++s)
             mClubWalk[s] = mOverlay->AddAnimRange(kClubModel, Fmt(L"vamp_ment_hod_s_%ls_%%.2d", kSectorSuffix[s]).c_str(),
                                                   1, 16, kFrameTime, flags);
         mClubFall = mOverlay->AddAnimRange(kClubModel, L"vamp_ment_burn_s_fl_%.2d", 1, 8, kFrameTime, flags, L"clubBurn");
         mClubBattle = mBody->AddAnimRange(kClubModel, L"vamp_ment_battle_s_%.2d", 1, 16, kFrameTime, flags, L"clubBattle");
         break;
-    case ePrHelm:
+    case eEquipHelm:
         for (int s = 0; s < 8; ++s)
             mHelmWalk[s] = mOverlay->AddAnimRange(
                 kHelmModel, Fmt(L"vamp_ment_hod_shlem_%ls_%%.2d", kSectorSuffix[s]).c_str(), 1, 16, kFrameTime, flags);
@@ -136,7 +136,7 @@ void CCrProtector::InitAnimations(int loadParam)
         mHelmFall = mOverlay->AddAnimRange(kHelmModel, L"vamp_ment_burn_shlem_fl_%.2d", 1, 8, kFrameTime, flags, L"helmBurn");
         mBattleAnim = mBody->AddAnimRange(kBodyModel, L"vamp_ment_battle_%.2d", 1, 16, kFrameTime, flags, L"helmBattle2");
         break;
-    case ePrRange:
+    case eEquipRange:
         for (int s = 0; s < 8; ++s)
             mRangeWalk[s] = mOverlay->AddAnimRange(kRangeModel, Fmt(L"vamp_ment_hod_k_%ls_%%.2d", kSectorSuffix[s]).c_str(),
                                                    1, 16, kFrameTime, flags);
@@ -177,9 +177,10 @@ void CCrProtector::WalkAnimation()
     if (!mBody) return;
     if (mBody->GetCurrentAnim() == mWalkAnims[mSector] && !mBody->IsFinished()) return;
     Loop(mBody, mWalkAnims[mSector]);
-    CAnimUni* const* overlay = mEquipment == ePrClub ? mClubWalk : mEquipment == ePrHelm ? mHelmWalk
-                               : mEquipment == ePrRange                             ? mRangeWalk
-                                                                                   : nullptr;
+    CAnimUni* const* overlay = nullptr; // fists carry nothing
+    if (mEquipment == eEquipClub) overlay = mClubWalk;
+    if (mEquipment == eEquipHelm) overlay = mHelmWalk;
+    if (mEquipment == eEquipRange) overlay = mRangeWalk;
     if (overlay) Loop(mOverlay, overlay[mSector]);
 }
 
@@ -189,9 +190,10 @@ void CCrProtector::FallAnimation()
     if (!mBody) return;
     if (mBody->GetCurrentAnim() == mFallAnim && !mBody->IsFinished()) return;
     Loop(mBody, mFallAnim);
-    CAnimUni* overlay = mEquipment == ePrClub ? mClubFall : mEquipment == ePrHelm ? mHelmFall
-                        : mEquipment == ePrRange                          ? mRangeFall
-                                                                           : nullptr;
+    CAnimUni* overlay = nullptr;
+    if (mEquipment == eEquipClub) overlay = mClubFall;
+    if (mEquipment == eEquipHelm) overlay = mHelmFall;
+    if (mEquipment == eEquipRange) overlay = mRangeFall;
     Loop(mOverlay, overlay);
 }
 
@@ -199,26 +201,25 @@ void CCrProtector::FightAnimation(bool shoot)
 {
     mAnimMode = 1;
     if (!mBody) return;
-    CAnimUni* wanted = mEquipment == ePrClub                ? mClubBattle
-                       : mEquipment == ePrRange && shoot    ? mRangeShoot
-                       : mEquipment == ePrRange             ? mRangeBattle
-                                                            : mBattleAnim;
+    CAnimUni* wanted = mBattleAnim; // fists and helmet
+    if (mEquipment == eEquipClub) wanted = mClubBattle;
+    if (mEquipment == eEquipRange) wanted = shoot ? mRangeShoot : mRangeBattle;
     if (wanted && mBody->GetCurrentAnim() == wanted && !mBody->IsFinished()) {
-        if (mEquipment == ePrRange && !shoot) Say(L"Voice_ment_Betsya_kulakami_%i", From1(5));
+        if (mEquipment == eEquipRange && !shoot) Say(L"Voice_ment_Betsya_kulakami_%i", From1(5));
         return;
     }
     if (wanted) mBody->Play(wanted);
     switch (mEquipment) {
-    case ePrClub:
+    case eEquipClub:
         Say(L"ment_rubit_sablei_%i", From1(3));
         Say(L"Voice_ment_Rubit_sablei_%i", From1(3));
         break;
-    case ePrHelm:
+    case eEquipHelm:
         Loop(mOverlay, mHelmBattle);
         Say(L"Voice_ment_Betsya_kulakami_%i", From1(5));
         Sound(L"ment_kulakami_bet");
         break;
-    case ePrRange:
+    case eEquipRange:
         if (shoot) {
             Sound(L"Voice_ment_Strelyaet_1");
             Sound(L"ment_strelyaet_iz_karabina");
@@ -252,8 +253,8 @@ CZombie* CCrProtector::FindTarget()
     if (!mLevel) return nullptr;
     const Vec3 at = mRoam.mPos;
     switch (mEquipment) {
-    case ePrHelm: return mLevel->ReserveNearestDohlOrBig(at.x, at.y, at.z, 0, this);
-    case ePrRange: return mLevel->ReserveNearestDohlOrFly(at.x, at.y, at.z, 0, this);
+    case eEquipHelm: return mLevel->ReserveNearestDohlOrBig(at.x, at.y, at.z, 0, this);
+    case eEquipRange: return mLevel->ReserveNearestDohlOrFly(at.x, at.y, at.z, 0, this);
     default: return mLevel->ReserveNearestDohl(at.x, at.y, at.z, 0, this);
     }
 }
@@ -267,8 +268,8 @@ void CCrProtector::AimAtTarget()
 
 float CCrProtector::HitDamage() const
 {
-    if (mEquipment == ePrRange && mShootTarget) return g_ProtectorStats.DamageRange;
-    if ((mEquipment == ePrRange || mEquipment == ePrHelm) && !mShootTarget) return g_ProtectorStats.DamageWeak;
+    if (mEquipment == eEquipRange && mShootTarget) return g_ProtectorStats.DamageRange;
+    if ((mEquipment == eEquipRange || mEquipment == eEquipHelm) && !mShootTarget) return g_ProtectorStats.DamageWeak;
     return g_ProtectorStats.DamageClub;
 }
 
@@ -278,8 +279,8 @@ void CCrProtector::Fight(float dt)
     case 0: {
         if (mLevel) {
             CZombie* found = FindTarget();
-            if (mEquipment == ePrHelm) mShootTarget = dynamic_cast<CZombieBig*>(found) != nullptr;
-            if (mEquipment == ePrRange) mShootTarget = dynamic_cast<CZombieFly*>(found) != nullptr;
+            if (mEquipment == eEquipHelm) mShootTarget = dynamic_cast<CZombieBig*>(found) != nullptr;
+            if (mEquipment == eEquipRange) mShootTarget = dynamic_cast<CZombieFly*>(found) != nullptr;
             if (found) {
                 mTarget = found;
                 mRoam.SetSpeed(g_ProtectorStats.SpeedChase);
@@ -306,7 +307,7 @@ void CCrProtector::Fight(float dt)
         Vec3 target;
         mTarget->GetPosition(&target);
         const Vec3 at = mRoam.mPos;
-        const bool shot = mEquipment == ePrRange && mShootTarget;
+        const bool shot = mEquipment == eEquipRange && mShootTarget;
         if (Dist2(at, target) < (shot ? kShotRange2 : mMeleeRange2)) {
             mAttackTimer = -2.0f;
             mPhase = 2;
@@ -418,7 +419,7 @@ void CCrProtector::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
 
 bool CCrProtector::KnockDown(const Vec3& push)
 {
-    if (mEquipment == ePrHelm || mState == eCsAppearing || mState == eCsKnockedDown) return false;
+    if (mEquipment == eEquipHelm || mState == eCsAppearing || mState == eCsKnockedDown) return false;
     ReleaseZombies();
     OnTargetLost();
     mState = eCsKnockedDown;
@@ -463,10 +464,10 @@ void CCrProtector::DoRender()
     CCreature::DoRender();
     if (mAnimMode == 0 || mAnimMode == 2) {
         if (mBody) mBody->Render();
-        if (mEquipment != ePrBasic && mOverlay) mOverlay->Render();
+        if (mEquipment != eEquipBasic && mOverlay) mOverlay->Render();
     } else if (mAnimMode == 1) {
         if (mBody) mBody->Render();
-        if (mEquipment == ePrHelm && mOverlay) mOverlay->Render();
+        if (mEquipment == eEquipHelm && mOverlay) mOverlay->Render();
     }
     if (mAppearEffect1) mAppearEffect1->Render();
     if (mAppearEffect2) mAppearEffect2->Render();

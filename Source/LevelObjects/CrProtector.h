@@ -12,7 +12,7 @@ class CAnimManagerKt;
 class CAnimUni;
 class CZombie;
 
-enum EProtectorEquipment { ePrBasic = 0, ePrClub = 1, ePrHelm = 2, ePrRange = 3 };
+enum EProtectorEquipment { eEquipBasic = 0, eEquipClub = 1, eEquipHelm = 2, eEquipRange = 3 };
 
 class CCrProtector : public CCreature {
 public:
@@ -66,7 +66,7 @@ public:
     float mMeleeRange2 = 1600.0f;
     float mStrikeTimer = 1.0f;
     bool mShootTarget = false; // the target is what the equipment is made for
-    int mEquipment = ePrBasic;
+    int mEquipment = eEquipBasic;
     CZombie* mTarget = nullptr;
 
 protected:

@@ -150,10 +150,10 @@ TEST_F(Protectors, HitTimingAndDamageByEquipmentAndZombieKind)
     const float club = g_ProtectorStats.DamageClub, weak = g_ProtectorStats.DamageWeak;
     const float range = g_ProtectorStats.DamageRange;
     struct SCase { int equipment, kind; float damage; } cases[] = {
-        {ePrBasic, eZombieDohl, club}, {ePrBasic, eZombieZdorov, 0}, {ePrBasic, eZombieLet, 0},
-        {ePrClub, eZombieDohl, club},  {ePrClub, eZombieZdorov, 0},  {ePrClub, eZombieLet, 0},
-        {ePrHelm, eZombieDohl, weak},  {ePrHelm, eZombieZdorov, club}, {ePrHelm, eZombieLet, 0},
-        {ePrRange, eZombieDohl, weak}, {ePrRange, eZombieZdorov, 0}, {ePrRange, eZombieLet, range},
+        {eEquipBasic, eZombieDohl, club}, {eEquipBasic, eZombieZdorov, 0}, {eEquipBasic, eZombieLet, 0},
+        {eEquipClub, eZombieDohl, club},  {eEquipClub, eZombieZdorov, 0},  {eEquipClub, eZombieLet, 0},
+        {eEquipHelm, eZombieDohl, weak},  {eEquipHelm, eZombieZdorov, club}, {eEquipHelm, eZombieLet, 0},
+        {eEquipRange, eZombieDohl, weak}, {eEquipRange, eZombieZdorov, 0}, {eEquipRange, eZombieLet, range},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "equipment " << c.equipment << " kind " << c.kind);
@@ -195,14 +195,14 @@ TEST_F(Protectors, HitTimingAndDamageByEquipmentAndZombieKind)
 TEST_F(Protectors, KnockDownsThrowTheUnarmouredAsideWithoutDamage)
 {
     CBaseLevel& level = Running();
-    CCrProtector* helm = Protector(level, ePrHelm);
+    CCrProtector* helm = Protector(level, eEquipHelm);
     EXPECT_FALSE(helm->KnockDown({50, 0, 0}));
     EXPECT_EQ(helm->GetState(), eCsIdle);
     helm->Remove();
     Frame();
     ASSERT_TRUE(level.mCreatures.empty());
 
-    CCrProtector* p = Protector(level, ePrBasic);
+    CCrProtector* p = Protector(level, eEquipBasic);
     CZombie* z = ZombieBeside(level, eZombieDohl, *p);
     for (int i = 0; i < 300 && p->mTarget != z; ++i) Frame();
     ASSERT_EQ(p->mTarget, z);
@@ -218,7 +218,7 @@ TEST_F(Protectors, KnockDownsThrowTheUnarmouredAsideWithoutDamage)
     ASSERT_EQ(p->mTarget, z); // back at it
 
     // A new equipment drops the fight and shows at once.
-    p->SetEquipment(ePrClub);
+    p->SetEquipment(eEquipClub);
     EXPECT_EQ(p->mTarget, nullptr);
     EXPECT_EQ(z->mAttacker, nullptr);
     EXPECT_NE(p->mClubWalk[0], nullptr);
@@ -234,7 +234,7 @@ TEST_F(Protectors, KillingABigZombieCountsForItsAward)
     CopyGameFile("Data/Backs/back_trophies.xml");
     CAwardsTracker tracker;
     CBaseLevel& level = Running();
-    CCrProtector* p = Protector(level, ePrHelm);
+    CCrProtector* p = Protector(level, eEquipHelm);
     CZombie* z = ZombieBeside(level, eZombieZdorov, *p);
     z->mHealth = 5.0f;
     for (int i = 0; i < 600 && z->mState != eZsDying; ++i) Frame();
