@@ -196,6 +196,18 @@ def main():
     write("sp_pomoshnik.wav", chirp(0.5, 300, 600, 0.3) + chirp(0.5, 600, 300, 0.3))
     write("sp_padaet_bonus.wav", chirp(0.35, 900, 300, 0.4))
     write("zomb_par.wav", chirp(0.4, 140, 100, 0.45))
+    # The protector: bought, its fighting shouts, fists, the sabre, the
+    # carbine's shot and butt, knocked down; the helper: bought, its idle turn.
+    write("ment_buy.wav", chord(0.1, [196]) + chord(0.25, [293.66, 392], 0.45))
+    write("ment_voice.wav", chirp(0.18, 220, 320, 0.4))
+    write("ment_punch.wav", noise(0.07, 0.5, seed=51) + chirp(0.08, 160, 90, 0.4))
+    write("ment_sabre.wav", chirp(0.15, 1800, 600, 0.35))
+    write("ment_shot.wav", noise(0.18, 0.6, seed=53))
+    write("ment_butt.wav", noise(0.05, 0.5, seed=55) + chirp(0.1, 120, 70, 0.45))
+    write("ment_sbit.wav", chirp(0.3, 330, 140, 0.45))
+    # As long as the helper's appearing jump, which asks for it on every frame.
+    write("helper_buy.wav", chord(0.1, [523.25]) + chord(1.0, [659.25, 783.99], 0.4))
+    write("helper_idle.wav", chirp(0.12, 600, 900, 0.3))
 
 
 if __name__ == "__main__":

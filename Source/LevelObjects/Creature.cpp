@@ -367,33 +367,3 @@ bool CCreature::InitModels(int loadParam)
     mBatsEffect = CreateParticleEffect(L"Data\\Particles\\dhw_vamp_bats_03", flags);
     return true;
 }
-
-// --- stand-ins of the fighters -------------------------------------------------------
-
-bool CCrProtector::Init(int loadParam, int level)
-{
-    mKind = eCrProtector;
-    mLevelOfKind = level;
-    mRoam.SetSpeed(g_ProtectorStats.SpeedIdle);
-    return InitModels(loadParam);
-}
-
-void CCrProtector::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
-{
-    CCreature::DoUpdate(dt, cursor);
-    if (mState != eCsExploding) mRoam.Update(dt);
-}
-
-bool CCrHelper::Init(int loadParam, int level)
-{
-    mKind = eCrHelper;
-    mLevelOfKind = level;
-    mRoam.SetSpeed(g_HelperSpeeds.SpeedIdle);
-    return InitModels(loadParam);
-}
-
-void CCrHelper::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
-{
-    CCreature::DoUpdate(dt, cursor);
-    if (mState != eCsExploding) mRoam.Update(dt);
-}

@@ -22,7 +22,6 @@
 class CMemControlKt;
 class CProduct;
 class CBaseLevel;
-class CAnimManagerKt;
 namespace qelgame { class CStaticObject3D; }
 namespace Sparvex { class CParticleEffect; }
 // What a zombie is to a creature it eats or harasses (declared with the zombies).
@@ -187,27 +186,6 @@ protected:
     void ReleaseZombies();
 };
 
-// Stand-ins until the protector and the helper come: they appear, roam and
-// keep the equipment level the level gives them.
-class CCrProtector : public CCreature {
-public:
-    virtual bool Init(int loadParam, int level);
-    virtual void SetEquipment(int level) { mLevelOfKind = level; }
-    void DoUpdate(float dt, qelgame::CMouseCursor* cursor) override;
-    int mLevelOfKind = 0;
-};
-
-class CCrHelper : public CCreature {
-public:
-    virtual bool Init(int loadParam, int level);
-    virtual void SetKind(int level) { mLevelOfKind = level; }
-    void DoUpdate(float dt, qelgame::CMouseCursor* cursor) override;
-    int mLevelOfKind = 0;
-
-    CProduct* mTargetProduct = nullptr; // the product it goes to and holds
-
-    // The walk of the roam's direction (the flying vampire of the catapult game starts its pass with it).
-    void UpdateWalkAnim() {}
-    CAnimManagerKt* mAnim = nullptr; // the body's animation player
-    Vec3 mBodyOffset{};              // the body's offset from the roam position; z is the flight height
-};
+// The fighting and the collecting vampire.
+#include "LevelObjects/CrHelper.h"
+#include "LevelObjects/CrProtector.h"

@@ -167,6 +167,8 @@ void DropCastleKey(CBaseLevel* level, float x, float y, float z)
 
 CProduct::~CProduct()
 {
+    // A helper holding this product must not keep a pointer to it.
+    Detach();
     DeleteModels();
     if (mSpoilEffect && g_ParticlesPool) g_ParticlesPool->Give(kSpoilEffect, mSpoilEffect);
 }

@@ -6,11 +6,12 @@
 #include "Levels/FieldObject.h"
 
 class CBaseLevel;
+class CCrHelper;
 
 class CSkyLight : public IFieldRenderable, public ILoad {
 public:
     CSkyLight() = default;
-    ~CSkyLight() override = default;
+    ~CSkyLight() override;
     CSkyLight(const CSkyLight&) = delete;
     CSkyLight& operator=(const CSkyLight&) = delete;
 
@@ -39,4 +40,9 @@ public:
     bool mClickLock = false;
     bool mFinished = false;
     bool mActive = true; // lit
+
+    // The bottle arrives: thrown while the level has one; the carrier
+    // bringing it (if any) is let go.
+    void OnBottleHit();
+    CCrHelper* mPendingCarrier = nullptr; // the helper bringing a bottle
 };

@@ -38,11 +38,6 @@ std::wstring Fmt(const wchar_t* format, const wchar_t* s)
     return text;
 }
 
-void PlaceAt(qelgame::CBaseGeometryObject* o, const qelmath::Vec3<float>& at)
-{
-    if (o) o->SetPosition3D(at);
-}
-
 } // namespace
 
 CZombieBig::CZombieBig()
@@ -54,12 +49,6 @@ CZombieBig::CZombieBig()
     mVoice = 6;
     mRegenPeriod = 1.0f;
     mSinceHit = 1000.0f;
-    mOwned.Register(&mAnim);
-    mOwned.Register(&mRecoilPick);
-    for (auto*& p : mWalkPicks) mOwned.Register(&p);
-    for (auto*& p : mHeadPicks) mOwned.Register(&p);
-    mOwned.Register(&mRecoilHeadPick);
-    mOwned.Register(&mAttackHeadPick);
     for (auto*& p : mParts) mOwned.Register(&p);
     mOwned.Register(&mExplosion);
 }
@@ -97,18 +86,6 @@ bool CZombieBig::Init(int loadParam)
     return true;
 }
 
-void CZombieBig::Place()
-{
-    const Vec3& at = mRoam.mPos;
-    if (mAnim) {
-        mAnim->SetPosition3D(at);
-        mAnim->SetLocationMatrix3D(qelmath::Mat4<float>::Translation(at.x, at.y, at.z));
-    }
-    PlaceAt(mPick, at);
-    PlaceAt(mHeadPick, at);
-    PlaceAt(mShadow, at);
-}
-
 void CZombieBig::UpdateWalkAnim()
 {
     mSector = mRoam.GetDirectionSector(8);
@@ -125,8 +102,6 @@ void CZombieBig::PlayStand()
     mPick = mRecoilPick;
     mHeadPick = mRecoilHeadPick;
 }
-
-bool CZombieBig::HitsHead(qelgame::CMouseCursor* cursor) { return CursorOn(cursor, mHeadPick); }
 
 bool CZombieBig::Stun()
 {
@@ -256,21 +231,11 @@ void CZombieBig::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
         if (mEngaged) {
             mWalkTime += dt;
             animUpdate(dt);
-            if (mLeapProgress < 1.0f) {
-                mLeapProgress += 4.0f * dt;
-                mRoam.Update(dt);
-                if (mLeapProgress >= 1.0f) {
-                    mLeapProgress = 1.0f;
-                    mRoam.SetSpeed(mWalkSpeed);
-                    if (mAnim) mAnim->Play(mAttackAnim);
-                    mPick = mRecoilPick;
-                    mHeadPick = mAttackHeadPick;
-                }
+            bool leaping = false;
+            LeapAndStrike(dt, leaping);
+            if (leaping) { // the hop of the leap
                 const float p = mRoam.mProgress;
                 mRoam.mPos.z += 100.0f * p * (1.0f - p);
-            } else if (!mAnim || mAnim->IsFinished()) {
-                if (mAnim) mAnim->Play(mAttackAnim);
-                mHeadPick = mAttackHeadPick;
             }
         } else if (mPhase == 0) {
             mPhaseTimer += dt;

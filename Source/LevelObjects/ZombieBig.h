@@ -3,7 +3,7 @@
 // across the field that passes closest to the most vampires, tramples along
 // it knocking vampires down, stands again, and so on until its time is up.
 // Protectors fight it, the stunner stuns it, clicks kill it.
-#include "LevelObjects/Zombie.h"
+#include "LevelObjects/ZombieFigure.h"
 
 #include <vector>
 
@@ -11,7 +11,7 @@ class CAnimManagerKt;
 class CAnimUni;
 class CMaxAnim;
 
-class CZombieBig : public CZombie {
+class CZombieBig : public CZombieFigure {
 public:
     CZombieBig();
 
@@ -20,7 +20,6 @@ public:
         *out = mRoam.mPos;
         return out;
     }
-    bool HitsHead(qelgame::CMouseCursor* cursor) override;
     bool Stun() override;
     void WalkTo(float x, float y, float z) override;
     void TakeDamage(float damage) override;
@@ -37,27 +36,10 @@ public:
     // The same choice over given vampire positions (empty: a random field point).
     static Vec3 ChooseTrampleTarget(const std::vector<Vec3>& vampires, const Vec3& position);
 
-    CAnimManagerKt* mAnim = nullptr;
-    qelgame::CTriangleObject3D* mPick = nullptr;
-    qelgame::CTriangleObject3D* mRecoilPick = nullptr;
-    qelgame::CTriangleObject3D* mWalkPicks[8] = {};
-    qelgame::CTriangleObject3D* mHeadPicks[8] = {};
-    qelgame::CTriangleObject3D* mRecoilHeadPick = nullptr;
-    qelgame::CTriangleObject3D* mAttackHeadPick = nullptr;
-    qelgame::CTriangleObject3D* mHeadPick = nullptr;
-    CAnimUni* mWalkAnims[8] = {};
-    CAnimUni* mRecoilAnim = nullptr;
-    CAnimUni* mAttackAnim = nullptr;
-    CAnimUni* mStandAnim = nullptr;
-    CAnimUni* mAppearAnim = nullptr;
     CMaxAnim* mParts[6] = {};
     Sparvex::CParticleEffect* mExplosion = nullptr;
-    float mWalkSpeed = 5.0f;
     float mTrampleFlash = 1.0f;
     int mPhase = 0;
     float mPhaseTimer = 0.0f;
     int mSector = 0;
-
-private:
-    void Place();
 };

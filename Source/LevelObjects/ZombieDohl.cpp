@@ -55,10 +55,6 @@ void Stop(Sparvex::CParticleEffect* e, int mode)
 {
     if (e) e->Stop(mode);
 }
-void PlaceAt(qelgame::CBaseGeometryObject* o, const qelmath::Vec3<float>& at)
-{
-    if (o) o->SetPosition3D(at);
-}
 void PlaceEffect(Sparvex::CParticleEffect* e, const qelmath::Vec3<float>& at)
 {
     if (e) e->SetPosition3D(at);
@@ -76,12 +72,6 @@ CZombieDohl::CZombieDohl()
     mVoice = 0;
     mRegenPeriod = 1.0f;
     mSinceHit = 1000.0f;
-    mOwned.Register(&mAnim);
-    mOwned.Register(&mRecoilPick);
-    for (auto*& p : mWalkPicks) mOwned.Register(&p);
-    for (auto*& p : mHeadPicks) mOwned.Register(&p);
-    mOwned.Register(&mRecoilHeadPick);
-    mOwned.Register(&mAttackHeadPick);
     for (auto*& p : mParts) mOwned.Register(&p);
 }
 
@@ -200,20 +190,6 @@ void CZombieDohl::PlayBiteVoice() const
     std::swprintf(name, 40, L"Voice_zomb_0%i_Bet_%i", n, GameRand() % kBiteSamples[n - 1] + 1);
     PlayZombieSound(name, 1);
 }
-
-void CZombieDohl::Place()
-{
-    const Vec3& at = mRoam.mPos;
-    if (mAnim) {
-        mAnim->SetPosition3D(at);
-        mAnim->SetLocationMatrix3D(qelmath::Mat4<float>::Translation(at.x, at.y, at.z));
-    }
-    PlaceAt(mPick, at);
-    PlaceAt(mHeadPick, at);
-    PlaceAt(mShadow, at);
-}
-
-bool CZombieDohl::HitsHead(qelgame::CMouseCursor* cursor) { return CursorOn(cursor, mHeadPick); }
 
 bool CZombieDohl::Stun()
 {
@@ -370,20 +346,8 @@ void CZombieDohl::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
         if (mEngaged) {
             mWalkTime += dt;
             animUpdate(dt);
-            if (mLeapProgress < 1.0f) {
-                mLeapProgress += 4.0f * dt;
-                mRoam.Update(dt);
-                if (mLeapProgress >= 1.0f) {
-                    mLeapProgress = 1.0f;
-                    mRoam.SetSpeed(mWalkSpeed);
-                    if (mAnim) mAnim->Play(mAttackAnim);
-                    mPick = mRecoilPick;
-                    mHeadPick = mAttackHeadPick;
-                }
-            } else if (animFinished()) {
-                if (mAnim) mAnim->Play(mAttackAnim);
-                mHeadPick = mAttackHeadPick;
-            }
+            bool leaping = false;
+            LeapAndStrike(dt, leaping);
             break;
         }
         if (mWalkTime > g_ZombieInfo[eZombieDohl].WalkAwayT) {
@@ -458,26 +422,13 @@ void CZombieDohl::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
         break;
     }
 
-    case eZsCatching:
+    case eZsCatching: {
         mWalkTime += dt;
         animUpdate(dt);
-        if (mLeapProgress < 1.0f) {
-            mLeapProgress += 4.0f * dt;
-            mRoam.Update(dt);
-            if (mLeapProgress >= 1.0f) {
-                mLeapProgress = 1.0f;
-                mRoam.SetSpeed(mWalkSpeed);
-                if (mAnim) mAnim->Play(mAttackAnim);
-                mPick = mRecoilPick;
-                mHeadPick = mAttackHeadPick;
-                PlayBiteVoice();
-            }
-        } else if (animFinished()) {
-            if (mAnim) mAnim->Play(mAttackAnim);
-            mHeadPick = mAttackHeadPick;
-            PlayBiteVoice();
-        }
+        bool leaping = false;
+        if (LeapAndStrike(dt, leaping)) PlayBiteVoice();
         break;
+    }
 
     case eZsDying: {
         Place();

@@ -5,13 +5,13 @@
 // On later levels it turns mutant now and then: a mutant cannot be fought,
 // and a click splits it in two instead of hurting it. Six looks exist, each
 // with its own model, voice, health and speed.
-#include "LevelObjects/Zombie.h"
+#include "LevelObjects/ZombieFigure.h"
 
 class CAnimManagerKt;
 class CAnimUni;
 class CMaxAnim;
 
-class CZombieDohl : public CZombie, public IZombieEater {
+class CZombieDohl : public CZombieFigure, public IZombieEater {
 public:
     CZombieDohl();
     ~CZombieDohl() override;
@@ -21,7 +21,6 @@ public:
         *out = mRoam.mPos;
         return out;
     }
-    bool HitsHead(qelgame::CMouseCursor* cursor) override;
     bool Stun() override;
     void Remove() override;
     bool SetAttacker(CCreature* attacker) override;
@@ -44,22 +43,8 @@ public:
 
     Sparvex::CParticleEffect* mExplosion = nullptr;
     Sparvex::CParticleEffect* mStrangeEffect = nullptr;
-    CAnimManagerKt* mAnim = nullptr;
-    qelgame::CTriangleObject3D* mPick = nullptr;
-    qelgame::CTriangleObject3D* mRecoilPick = nullptr;
-    qelgame::CTriangleObject3D* mWalkPicks[8] = {};
-    qelgame::CTriangleObject3D* mHeadPicks[8] = {};
-    qelgame::CTriangleObject3D* mRecoilHeadPick = nullptr;
-    qelgame::CTriangleObject3D* mAttackHeadPick = nullptr;
-    qelgame::CTriangleObject3D* mHeadPick = nullptr;
-    CAnimUni* mWalkAnims[8] = {};
-    CAnimUni* mRecoilAnim = nullptr;
-    CAnimUni* mAttackAnim = nullptr;
-    CAnimUni* mStandAnim = nullptr;
-    CAnimUni* mAppearAnim = nullptr;
     CMaxAnim* mParts[7] = {};
     CCreature* mVictim = nullptr;
-    float mWalkSpeed = 5.0f;
     float mSeekTimer = 1.0f;
     bool mTurning = false;
     int mSector = 0;
@@ -77,7 +62,6 @@ protected:
     void UseSectorPicks(int sector);
     void LetVictimGo();
     void PlayBiteVoice() const;
-    void Place();
     int ModelNumber() const;
     // A new clone beside this one; null at the level's zombie limit.
     CZombieDohl* MakeClone(int variant, qelgame::CMouseCursor* cursor);

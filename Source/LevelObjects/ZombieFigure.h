@@ -1,0 +1,43 @@
+#pragma once
+// What the common and the big zombie share: the animated figure with its
+// walk, flinch, strike, stand and digging-out animations, their body and
+// head pick models, and the leap onto a fighter or a victim that ends in
+// strikes. The figure's objects are registered with the zombie's owned
+// objects, so they load, unload and go with it.
+#include "LevelObjects/Zombie.h"
+
+class CAnimManagerKt;
+class CAnimUni;
+namespace qelgame { class CTriangleObject3D; }
+
+class CZombieFigure : public CZombie {
+public:
+    CZombieFigure();
+
+    bool HitsHead(qelgame::CMouseCursor* cursor) override;
+
+    CAnimManagerKt* mAnim = nullptr;
+    qelgame::CTriangleObject3D* mPick = nullptr;
+    qelgame::CTriangleObject3D* mRecoilPick = nullptr;
+    qelgame::CTriangleObject3D* mWalkPicks[8] = {};
+    qelgame::CTriangleObject3D* mHeadPicks[8] = {};
+    qelgame::CTriangleObject3D* mRecoilHeadPick = nullptr;
+    qelgame::CTriangleObject3D* mAttackHeadPick = nullptr;
+    qelgame::CTriangleObject3D* mHeadPick = nullptr;
+    CAnimUni* mWalkAnims[8] = {};
+    CAnimUni* mRecoilAnim = nullptr;
+    CAnimUni* mAttackAnim = nullptr;
+    CAnimUni* mStandAnim = nullptr;
+    CAnimUni* mAppearAnim = nullptr;
+    float mWalkSpeed = 5.0f;
+
+protected:
+    // The figure, its picks and the shadow at the position.
+    void Place();
+    // One update of a leap (four per second) and of the strikes after it:
+    // the leap moves the zombie along its segment and, on landing, gives
+    // back its walking speed; every finished strike starts the next. True
+    // when a strike begins in this update; `leaping` tells whether the leap
+    // was still under way at its start.
+    bool LeapAndStrike(float dt, bool& leaping);
+};
