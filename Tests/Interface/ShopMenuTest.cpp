@@ -8,7 +8,10 @@
 #include "Interface/ShopMenu.h"
 #include "Logic/LogicFixture.h"
 #include "Meta/MetaManager.h"
+#include "Interface/InterfaceBack.h"
+#include "Weapon/Weapon.h"
 #include "qelgame/GUI.h"
+#include "qelgame/Models.h"
 
 class ShopTest : public LogicFixture {
 protected:
@@ -250,4 +253,34 @@ TEST_F(ShopTest, ThePurchaseWindowNamesTheItemAndTellsTheLevel)
         EXPECT_EQ(info.GetObjectVisible(L"dom_tkamen2_hint"), c.item == 3 && c.level == 1);
         EXPECT_FALSE(info.GetObjectVisible(L"dom_tkamen1_hint"));
     }
+}
+
+TEST_F(ShopTest, AWeaponPickedInTheChestBecomesTheLevelsWeapon)
+{
+    CShopMenu& shop = ShopShown(0);
+    ASSERT_NE(shop.mChest, nullptr);
+    CGunsMenu& chest = *shop.mChest;
+    g_CurrentProfile.HintDone[44] = g_CurrentProfile.HintDone[45] = 1; // the chest's hints were seen
+    CGunsMenu::s_LiveCount = 0;
+    CGunsMenu::s_LiveSlot = 0;
+    for (int i = 0; i < 5; ++i) chest.AddWeapon();
+    ClickAt(CentreOf(shop.mChestButton));
+    EXPECT_FALSE(chest.IsClosed());
+    Run(0.5f);
+    ASSERT_EQ(chest.mState, 2);
+    ASSERT_NE(chest.mPicks[4], nullptr);
+    const qelmath::Vec3<float> club = chest.mPicks[4]->GetPosition3D();
+    ClickAt(club);
+    EXPECT_EQ(CGunsMenu::s_LiveSlot, 4);
+    EXPECT_EQ(g_CurrentWeapon, g_Weapons[5]);
+    EXPECT_TRUE(Played(L"AS_Smena_orujiya_v_orujeinoi"));
+    EXPECT_TRUE(chest.mScene->GetObjectVisible(L"dubina_effect"));
+    EXPECT_FALSE(chest.mScene->GetObjectVisible(L"posoh_violet_effect"));
+    EXPECT_EQ(g_CurrentProfile.SavedWeaponIndex, 4);
+
+    ClickAt(CentreOf(chest.mOk));
+    Run(0.5f);
+    EXPECT_TRUE(chest.IsClosed());
+    CGunsMenu::s_LiveCount = 0;
+    CGunsMenu::s_LiveSlot = 0;
 }
