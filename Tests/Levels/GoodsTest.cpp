@@ -376,6 +376,7 @@ TEST_F(Goods, ACollectionItemLandsOnTheField)
 // of each at a time, never again once collected; a key never spoils.
 TEST_F(Goods, CastleKeysDropOnceEachAndOpenTheKeysWindow)
 {
+    CopyGameFile("Data/Interface/FieldKeysWindow.xml"); // the window opens only with its form
     Running();
     g_KeyOnField.fill(false);
     g_CurrentProfile.KeyOwned.fill(0);

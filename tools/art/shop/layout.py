@@ -486,12 +486,13 @@ def small_window(title_key):
 
 
 write_form("CollectionsIconsWindow.xml", "CollectionsIconsWindow", "k_collections",
-           "A collection item found on the field; the window draws its model above the name.",
-           small_window("t_found")
-           + label("LGroup", 0, 105, 400, 24, 16)
-           + label("LName", 0, -60, 400, 24, 18, font="Font_title")
-           + label("LTitle", 0, -88, 400, 22, 14, visible=True)
-           + okno("BOK", 0, -110, "t_ok"))
+           "A collection item found on the field; the window draws the item's model under its name.",
+           background("Back", "window_big", WIN, 0, 0, 560, 440)
+           + label("LTitleText", 0, 185, 500, 30, 20, key="t_found", font="Font_title")
+           + label("LGroup", 0, 150, 500, 24, 16)
+           + label("LName", 0, 115, 500, 26, 18, font="Font_title")
+           + label("LTitle", 0, 85, 500, 22, 14)
+           + okno("BOK", 0, -175, "t_ok"))
 write_form("CollectionsStarsWindow.xml", "CollectionsStarsWindow", "k_collections",
            "A completed collection: its five items and the stars it brings.",
            small_window("t_complete")
