@@ -272,7 +272,10 @@ model(MODELS + "dhw_rinok_menu_01.QELM", "The market window: its board, line, cr
     obj("rinok_back", quad([-380, -280, 380, 280], t_market, 0)),
     obj("rinok_line", quad(box(0, 0, 440, 42), t_line, 1)),
     obj("sklad_pod_yashik_01", quad(box(0, 0, 90, 90), t_crate, 2)),
-] + [obj(f"sklad_yashik_progres_{i + 1:02d}", quad([-38, -40 + 16 * i, 38, -26 + 16 * i], t_fill, 3)) for i in range(5)] + [
+] + [obj(f"sklad_yashik_progres_{i + 1:02d}",
+        # An invisible quad over the whole crate keeps every stripe's centre on the crate's.
+        quad(box(0, 0, 90, 90), color=[0, 0, 0], alpha=0, y=3),
+        quad([-38, -40 + 16 * i, 38, -26 + 16 * i], t_fill, 3)) for i in range(5)] + [
     obj("rinok_b", quad(box(0, 0, 44, 30), t_small["n"], 2)),
     obj("rinok_b_over", quad(box(0, 0, 44, 30), t_small["o"], 2)),
     obj("rinok_b_down", quad(box(0, 0, 44, 30), t_small["d"], 2)),
@@ -441,8 +444,8 @@ write_form("MarketMenu.xml", "MarketMenu", "k_market_menu",
            + label("LMoney", 300, -110, 90, 26, 18, value="0", align="LEFT")
            + label("LProfitText", 170, -145, 150, 26, 15, key="t_cost", align="LEFT")
            + label("LProfit", 300, -145, 90, 26, 18, value="0", align="LEFT")
-           + okno("BOK", 140, -225, "t_buy")
-           + okno("BCancel", 300, -225, "t_cancel"))
+           + okno("BOK", 110, -225, "t_buy")
+           + okno("BCancel", 280, -225, "t_cancel"))
 
 line = (background("Back", "rinok_line", RINOK, -130, LINE_Z0, 440, 42)
         + label("LName", -170, LINE_Z0, 150, 30, 15, align="LEFT")
