@@ -447,6 +447,13 @@ void CShopMenu::Update(float dt, qelgame::CMouseCursor* cursor)
         RefreshItems();
     }
 
+    // Back is held only while the first visit's hint is up: once it has gone, by a
+    // purchase or otherwise, the player may leave again.
+    if (g_ShopCloseDisabled && !HintUp()) {
+        g_ShopCloseDisabled = false;
+        if (mCloseButton) mCloseButton->SetEnable(true);
+    }
+
     // The first visit: how to buy, and nothing else to do until it is done.
     if (mItems[0].buy && mItems[0].buy->GetVisible() && g_HintDone[kHintLabVisited] && !g_HintDone[kHintShopFirst]) {
         g_HintDone[kHintShopFirst] = 1;

@@ -2,6 +2,8 @@
 // game's data set: the requirement tests of the map, the levels a profile
 // gives, buying with and without stars, the purchase window's texts.
 #include "AwardsTracker.h"
+#include "Game.h"
+#include "HintMenu.h"
 #include "Container.h"
 #include "Interface/BuyInfo.h"
 #include "Interface/GunsMenu.h"
@@ -283,4 +285,26 @@ TEST_F(ShopTest, AWeaponPickedInTheChestBecomesTheLevelsWeapon)
     EXPECT_TRUE(chest.IsClosed());
     CGunsMenu::s_LiveCount = 0;
     CGunsMenu::s_LiveSlot = 0;
+}
+
+TEST_F(ShopTest, TheFirstVisitsHintHoldsBackOnlyWhileItIsUp)
+{
+    CHintMenu hints(mCore.get());
+    g_HintMenu = &hints;
+    hints.mUp = true; // the hint box stays up until the test lets it go
+    g_CurrentProfile.HintDone[18] = 1; // the laboratory has sent the player here
+    CShopMenu& shop = ShopShown(0);
+    ASSERT_FALSE(hints.mShown.empty());
+    EXPECT_EQ(hints.mShown.front().name, L"hint_shop_06");
+    EXPECT_EQ(g_CurrentProfile.HintDone[19], 1);
+    EXPECT_FALSE(shop.mCloseButton->GetEnable());
+    ClickAt(CentreOf(shop.mCloseButton));
+    EXPECT_EQ(shop.mState, 2);
+
+    hints.mUp = false;
+    Frame();
+    EXPECT_TRUE(shop.mCloseButton->GetEnable());
+    ClickAt(CentreOf(shop.mCloseButton));
+    EXPECT_EQ(shop.mState, 3);
+    g_HintMenu = nullptr;
 }
