@@ -218,8 +218,8 @@ bool CShopMenu::CanAffordRequiredItem() const
 
 void CShopMenu::SetLevels(const int levels[kItemCount])
 {
-    // A damaged profile must not index past the three prices and icons.
-    for (int i = 0; i < kItemCount; ++i) mLevels[i] = std::clamp(levels[i], 0, kMaxLevel);
+    // A damaged profile must not index past the prices, icons and marks an item has.
+    for (int i = 0; i < kItemCount; ++i) mLevels[i] = std::clamp(levels[i], 0, LevelCount(i));
     for (int item : kAlwaysOwned) mLevels[item] = std::max(mLevels[item], 1);
     RefreshItems();
 }

@@ -60,8 +60,9 @@ public:
     void BuyLevel(int item);
     // Opens the purchase window, unless one is up.
     void ShowBuyInfo(int item, int level, int price);
-    // The levels of a profile; each is kept to 0..3, and storage, transport,
-    // fuel, market and helper are never below 1.
+    // The levels of a profile; each is kept within the item's own levels
+    // (three, two for the catapult, one for wells and bonuses), and storage,
+    // transport, fuel, market and helper are never below 1.
     void SetLevels(const int levels[kItemCount]);
     void GetLevels(int levels[kItemCount]) const;
     bool IsClosed() const { return mState == 0; }

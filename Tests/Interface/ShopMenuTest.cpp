@@ -97,9 +97,10 @@ TEST_F(ShopTest, LevelsFromAProfileKeepTheirMinimumsAndStayInRange)
     // Storage, transport, fuel, market and the helper are never below 1.
     const SCase cases[] = {
         {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0}},
-        {2, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+        {2, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1}},
         {-7, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0}},
-        {1000, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}},
+        // No more than an item's own levels: the catapult has two, wells and bonuses one.
+        {1000, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 3, 3, 3, 3, 1, 1, 1, 1, 1}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.given);
