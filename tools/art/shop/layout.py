@@ -413,7 +413,7 @@ item = (background("Back", "shop_cell", SHOP, 0, 0, CELL, CELL)
         + background("BuyRed", "shop_red", SHOP, 0, 0, CELL, CELL, False)
         + "".join(background(f"Box{k + 1}", "shop_box", SHOP, -28 + 28 * k, 47, 22, 22) for k in range(3))
         + "".join(background(f"Check{k + 1}", "shop_tick", SHOP, -28 + 28 * k, 47, 22, 22, False) for k in range(3))
-        + background("Effect", "shop_glow", SHOP, 0, 0, 110, 110, False)
+        + background("Effect", "shop_glow", SHOP, 0, 0, 110, 110)
         + button("BBuy", "shop_buy", SHOP, 0, -46, 110, 30, value="", over="shop_buy_over", down="shop_buy_down",
                  dis="shop_buy_dis", height=16))
 write_form("ShopMenuItem.xml", "ShopMenuItem", "k_shop_menu",
