@@ -12,6 +12,7 @@
 #include "Meta/MetaManager.h"
 #include "Interface/InterfaceBack.h"
 #include "Weapon/Weapon.h"
+#include "qelcore/RenderSystem.h"
 #include "qelgame/GUI.h"
 #include "qelgame/Models.h"
 
@@ -52,6 +53,14 @@ protected:
         return o->GetGlobalMatrix().TransformPoint(qelmath::Vec3<float>());
     }
     void ClickAt(const qelmath::Vec3<float>& p) { Click(p.x, p.z); }
+    bool GlowDrawn(CShopMenu& shop)
+    {
+        mCore->GetRender()->Begin();
+        shop.Render();
+        for (const auto& r : mCore->GetRender()->FrameJournal())
+            if (r.name == L"shop_glow") return true;
+        return false;
+    }
 };
 
 TEST_F(ShopTest, RequirementTestsFollowTheLevelsAndTheStars)
@@ -206,9 +215,12 @@ TEST_F(ShopTest, ALockedItemIsOfferedOnceALevelAsksForIt)
     EXPECT_EQ(shop.mBuyInfo, nullptr);
     EXPECT_TRUE(shop.mPlayButton->GetEnable());
 
+    EXPECT_FALSE(GlowDrawn(shop));
+
     Require(2, 0);
     shop.RefreshItems();
     EXPECT_TRUE(shop.mItems[2].needed);
+    EXPECT_TRUE(GlowDrawn(shop)); // the item the level asks for glows
     EXPECT_FALSE(shop.mPlayButton->GetEnable());
     ClickAt(CentreOf(shop.mItems[2].buy));
     ASSERT_NE(shop.mBuyInfo, nullptr);
