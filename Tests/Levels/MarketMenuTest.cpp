@@ -118,8 +118,10 @@ TEST_F(MarketWindow, MoreOfAKindTopsUpItsCrateAndAFullWindowGreysTheButtons)
     ASSERT_EQ(tykvaLine, 0); // the pumpkin comes first
     EXPECT_FALSE(menu.mLineButtons[0][0]->GetEnable());
 
-    // A crate emptied goes back to its line; a kind no line holds changes nothing.
-    menu.RemoveBox(ePrKamen, 0);
+    // A click empties a crate back to its line; a kind no line holds changes nothing.
+    const qelmath::Vec3<float> crate = menu.mBoxPos[0];
+    Frame(1.0f / 60.0f, crate.x, crate.z, true);
+    Frame(1.0f / 60.0f, crate.x, crate.z, false);
     EXPECT_EQ(Counts(menu), (std::vector<int>{1}));
     EXPECT_TRUE(menu.CanAdd(ePrTykva));
     EXPECT_FALSE(menu.AddGoods(ePrSpider, 1));
