@@ -208,6 +208,16 @@ def main():
     # As long as the helper's appearing jump, which asks for it on every frame.
     write("helper_buy.wav", chord(0.1, [523.25]) + chord(1.0, [659.25, 783.99], 0.4))
     write("helper_idle.wav", chirp(0.12, 600, 900, 0.3))
+    # The shop, the chest and the armoury: leaving the board, the chest lid,
+    # a purchase, changing weapons, the three pieces under the mouse and pressed.
+    write("as_vyhod_s_cherteja.wav", chirp(0.25, 500, 300, 0.35))
+    write("as_sunduk_otkrylsya.wav", chirp(0.2, 200, 320, 0.4))
+    write("as_sunduk_zakrylsya.wav", chirp(0.2, 320, 180, 0.4))
+    write("pokupka_v_laboratorii.wav", chord(0.1, [523.25]) + chord(0.1, [659.25]) + chord(0.25, [783.99, 1046.5]))
+    write("as_smena_orujiya_v_orujeinoi.wav", noise(0.08, 0.4, seed=43) + chord(0.12, [880], 0.4))
+    for i, word in enumerate(["sablyu", "shlem", "karabin"]):
+        write(f"navedenie_na_{word}.wav", chord(0.06, [600.0 + 120 * i], 0.25))
+        write(f"najatie_na_{word}.wav", chord(0.1, [300.0 + 60 * i, 450.0 + 90 * i], 0.4))
 
 
 if __name__ == "__main__":

@@ -376,6 +376,7 @@ TEST_F(Goods, ACollectionItemLandsOnTheField)
 // of each at a time, never again once collected; a key never spoils.
 TEST_F(Goods, CastleKeysDropOnceEachAndOpenTheKeysWindow)
 {
+    CopyGameFile("Data/Interface/FieldKeysWindow.xml"); // the window opens only with its form
     Running();
     g_KeyOnField.fill(false);
     g_CurrentProfile.KeyOwned.fill(0);
@@ -418,6 +419,7 @@ TEST_F(Goods, TheLastItemOfACollectionGrantsAWeapon)
     for (int i = 0; i < 4; ++i) g_CollectionItems[i] = 1;
     CGunsMenu guns;
     g_GunsMenu = &guns;
+    CGunsMenu::s_LiveCount = 0;
     CProduct* item = mLevel->CreateProduct(ePrCollection, 200.0f, 100.0f, 0.0f);
     ASSERT_NE(item, nullptr);
     auto* c = static_cast<CProductCollection*>(item);
@@ -431,7 +433,8 @@ TEST_F(Goods, TheLastItemOfACollectionGrantsAWeapon)
     EXPECT_EQ(g_CollectionOnField[4], 0);
     ASSERT_NE(mLevel->mCollectionsWindow, nullptr);
     EXPECT_EQ(mLevel->mCollectionsWindow->mWeapon, -1);
-    EXPECT_EQ(guns.mOwnedWeapons, 1);
+    EXPECT_EQ(CGunsMenu::s_LiveCount, 1);
+    CGunsMenu::s_LiveCount = 0;
     g_GunsMenu = nullptr;
     g_CurrentProfile.Collections.fill(0); // the pick-up saved the items there
     InitCollections();

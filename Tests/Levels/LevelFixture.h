@@ -10,6 +10,7 @@
 //   Frame();
 #include "EngineGlobals.h"
 #include "Game.h"
+#include "Interface/MarketMenu.h"
 #include "Left/Win.h"
 #include "LevelObjects/Building.h"
 #include "LevelObjects/Creature.h"
@@ -52,6 +53,7 @@ protected:
     void TearDown() override
     {
         mLevel.reset();
+        CMarketMenu::ReleaseStatics(); // the first level's Init made the market window's forms
         ReleaseWeapons();
         g_CreatureInfo.clear();
         mCursor.reset();
