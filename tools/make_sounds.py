@@ -176,6 +176,7 @@ def main():
     write("pokupka_chego-libo.wav", chord(0.08, [1046.5]) + chord(0.1, [1318.5], 0.4))
     write("i_button_small_down.wav", chirp(0.04, 700, 500, 0.4))
     write("i_button_small_up.wav", chirp(0.04, 500, 700, 0.3))
+    write("katapulta_na_balkone.wav", noise(0.08, 0.4, seed=61) + chirp(0.2, 320, 120, 0.5))
 
 
 if __name__ == "__main__":

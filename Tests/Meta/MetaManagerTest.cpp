@@ -3,6 +3,7 @@
 #include "Meta/HubFixture.h"
 #include "Meta/Meta_Cabinet.h"
 #include "Meta/Meta_Forks.h"
+#include "Meta/Meta_Collections.h"
 #include "Meta/Meta_Secretary.h"
 #include "qelgame/DialogManager.h"
 
@@ -25,7 +26,7 @@ TEST_F(HubFixture, EachCodeBuildsItsRoomOrNothingAndHasItsMusicAndAmbience)
 {
     const SCodeRow rows[] = {
         {0, &typeid(CMeta_BaseFork), true, nullptr},   {1, &typeid(CMeta_ForkLeft), true, nullptr},
-        {2, &typeid(CMeta_ForkRight), true, nullptr},  {3, &typeid(CMetaScreen), true, nullptr},
+        {2, &typeid(CMeta_ForkRight), true, nullptr},  {3, &typeid(CMeta_Collections), true, nullptr},
         {4, &typeid(CMetaScreen), true, L"AS_Kinozal"}, {5, &typeid(CMetaScreen), true, L"AS_Glavnoe_menyu"},
         {6, &typeid(CMeta_ShopLab), true, L"AS_Laboratoriya"}, {7, &typeid(CMetaScreen), true, nullptr},
         {8, &typeid(CMeta_Secretary), true, L"AS_Kabinet_sekretarya"}, {9, &typeid(CMeta_Cabinet), true, nullptr},
