@@ -10,7 +10,9 @@
 #include "Meta/Meta_Collections.h"
 #include "Meta/Meta_Forks.h"
 #include "Meta/Meta_Secretary.h"
+#include "Meta/Meta_Movies.h"
 #include "Meta/Meta_ShopLab.h"
+#include "Meta/Meta_Trophies.h"
 #include "UserProfile.h"
 #include "Utils.h"
 #include "qelcore/InputSystem.h"
@@ -72,9 +74,11 @@ CMetaScreen* NewRoom(int code)
     case 8: return new CMeta_Secretary(g_GameCore);
     case 9: return new CMeta_Cabinet(g_GameCore);
     case 3: return new CMeta_Collections(g_GameCore);
-    // The cinema, balcony, trophies and the catapult game are bare rooms for
-    // now: their scene and form, the fades, the hub buttons.
-    case 4: case 5: case 7: case 12: return new CMetaScreen(g_GameCore);
+    case 4: return new CMeta_Movies(g_GameCore);
+    case 7: return new CMeta_Trophies(g_GameCore);
+    // The balcony and the catapult game are bare rooms for now: their scene
+    // and form, the fades, the hub buttons.
+    case 5: case 12: return new CMetaScreen(g_GameCore);
     default: return nullptr;
     }
 }
