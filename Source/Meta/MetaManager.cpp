@@ -6,6 +6,7 @@
 #include "Interface/NewTalker.h"
 #include "Logic.h"
 #include "Meta/MetaScreen.h"
+#include "Meta/Meta_Balcony.h"
 #include "Meta/Meta_Cabinet.h"
 #include "Meta/Meta_Collections.h"
 #include "Meta/Meta_Forks.h"
@@ -75,10 +76,11 @@ CMetaScreen* NewRoom(int code)
     case 9: return new CMeta_Cabinet(g_GameCore);
     case 3: return new CMeta_Collections(g_GameCore);
     case 4: return new CMeta_Movies(g_GameCore);
+    case 5: return new CMeta_Balcony(g_GameCore);
     case 7: return new CMeta_Trophies(g_GameCore);
-    // The balcony and the catapult game are bare rooms for now: their scene
-    // and form, the fades, the hub buttons.
-    case 5: case 12: return new CMetaScreen(g_GameCore);
+    // The catapult game is a bare room for now: its scene and form, the
+    // fades, the hub buttons.
+    case 12: return new CMetaScreen(g_GameCore);
     default: return nullptr;
     }
 }
