@@ -94,7 +94,7 @@ MARKER_Z = -250
 book = (R(-512, -384, 512, 384, "#2a1a12") +
         R(-480, -300, 480, 320, "#e8d8b0", 'rx="18" stroke="#5a3a1a" stroke-width="10"') +
         R(-4, -300, 4, 320, "#8a6a40") +
-        ''.join(R(-440, z - 80, 440, z + 80, "#dcc89a", 'rx="10" opacity="0.8"') for z in ROW_Z) +
+        ''.join(R(-440, z - 62, 440, z + 62, "#dcc89a", 'rx="10" opacity="0.8"') for z in ROW_Z) +
         '<text x="512" y="30" font-family="DejaVu Sans" font-weight="bold" font-size="28" '
         'text-anchor="middle" fill="#f0dca0">The Book of Collections</text>')
 COLL_BACK = svg("coll_back", 1024, 768, book)
@@ -214,7 +214,7 @@ far = ('<circle cx="900" cy="140" r="60" fill="#f8f0c8"/><circle cx="880" cy="12
 FAR = svg("balc_far", 1200, 400, far)
 castle = ('<path d="M0,700 V260 h60 v-40 h30 v40 h40 V120 l40,-60 l40,60 V260 h60 v-90 h30 v-30 h30 v30 h30 v90 '
           'h80 V180 l30,-50 l30,50 V260 h60 v-60 h40 v60 h70 V150 l45,-70 l45,70 V260 h80 v-30 h40 v30 h90 V700 Z" '
-          'fill="#20182c"/>' +
+          'fill="#3a3052" stroke="#1a1428" stroke-width="4"/>' +
           ''.join(f'<rect x="{x}" y="{y}" width="10" height="16" fill="#f0c050"/>'
                   for x, y in [(160, 170), (480, 200), (800, 180), (300, 300), (650, 310), (950, 300)]))
 CASTLE = svg("balc_castle", 1200, 700, castle)
