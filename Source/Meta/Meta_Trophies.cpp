@@ -66,6 +66,10 @@ bool CMeta_Trophies::Init(const wchar_t* backFile, int)
 {
     LayoutMetaButtons(false, true, true);
     CMetaScreen::Init(backFile, 7);
+    // Come from the main menu to look at the awards, the player leaves
+    // through the door only, back to the main menu.
+    if (g_LogicInstance && g_LogicInstance->mRewardsMode == 1 && mForm)
+        if (qelgame::CGUIBaseObject* back = mForm->GetChild(L"BBack")) back->SetVisible(false);
 
     mPortal = GetTriangleObject(L"portal_T");
     if (qelgame::CStaticObject3D* arrow = LoadModel(L"dhw_trophy_room_items_01.QELM", L"go_arrow_back", 11)) {

@@ -287,6 +287,7 @@ TEST_F(Trophies, TheDoorLeadsToTheRightHallOrDuringARewardsVisitToTheMainMenu)
             return d.name == L"meta_plashka_wide";
         });
         EXPECT_EQ(hubButtons, rewards == 0);
+        EXPECT_EQ(RoomButton(L"BBack")->IsLive(), rewards == 0); // the door is the way back
         Frame(1.0f / 60.0f, 0.0f, -330.0f);
         EXPECT_TRUE(dynamic_cast<CMeta_Trophies&>(*Hub().mRoom).mArrow.visible);
         Click(0.0f, -330.0f);
