@@ -218,6 +218,7 @@ def main():
     for i, word in enumerate(["sablyu", "shlem", "karabin"]):
         write(f"navedenie_na_{word}.wav", chord(0.06, [600.0 + 120 * i], 0.25))
         write(f"najatie_na_{word}.wav", chord(0.1, [300.0 + 60 * i, 450.0 + 90 * i], 0.4))
+    write("katapulta_na_balkone.wav", noise(0.08, 0.4, seed=61) + chirp(0.2, 320, 120, 0.5))
 
 
 if __name__ == "__main__":

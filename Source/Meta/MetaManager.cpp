@@ -6,10 +6,14 @@
 #include "Interface/NewTalker.h"
 #include "Logic.h"
 #include "Meta/MetaScreen.h"
+#include "Meta/Meta_Balcony.h"
 #include "Meta/Meta_Cabinet.h"
+#include "Meta/Meta_Collections.h"
 #include "Meta/Meta_Forks.h"
 #include "Meta/Meta_Secretary.h"
+#include "Meta/Meta_Movies.h"
 #include "Meta/Meta_ShopLab.h"
+#include "Meta/Meta_Trophies.h"
 #include "UserProfile.h"
 #include "Utils.h"
 #include "qelcore/InputSystem.h"
@@ -70,9 +74,13 @@ CMetaScreen* NewRoom(int code)
     case 6: return new CMeta_ShopLab(g_GameCore);
     case 8: return new CMeta_Secretary(g_GameCore);
     case 9: return new CMeta_Cabinet(g_GameCore);
-    // Collections, cinema, balcony, trophies and the catapult game are bare
-    // rooms for now: their scene and form, the fades, the hub buttons.
-    case 3: case 4: case 5: case 7: case 12: return new CMetaScreen(g_GameCore);
+    case 3: return new CMeta_Collections(g_GameCore);
+    case 4: return new CMeta_Movies(g_GameCore);
+    case 5: return new CMeta_Balcony(g_GameCore);
+    case 7: return new CMeta_Trophies(g_GameCore);
+    // The catapult game is a bare room for now: its scene and form, the
+    // fades, the hub buttons.
+    case 12: return new CMetaScreen(g_GameCore);
     default: return nullptr;
     }
 }

@@ -3,7 +3,11 @@
 #include "Meta/HubFixture.h"
 #include "Meta/Meta_Cabinet.h"
 #include "Meta/Meta_Forks.h"
+#include "Meta/Meta_Balcony.h"
+#include "Meta/Meta_Collections.h"
+#include "Meta/Meta_Movies.h"
 #include "Meta/Meta_Secretary.h"
+#include "Meta/Meta_Trophies.h"
 #include "qelgame/DialogManager.h"
 
 #include <typeinfo>
@@ -25,9 +29,9 @@ TEST_F(HubFixture, EachCodeBuildsItsRoomOrNothingAndHasItsMusicAndAmbience)
 {
     const SCodeRow rows[] = {
         {0, &typeid(CMeta_BaseFork), true, nullptr},   {1, &typeid(CMeta_ForkLeft), true, nullptr},
-        {2, &typeid(CMeta_ForkRight), true, nullptr},  {3, &typeid(CMetaScreen), true, nullptr},
-        {4, &typeid(CMetaScreen), true, L"AS_Kinozal"}, {5, &typeid(CMetaScreen), true, L"AS_Glavnoe_menyu"},
-        {6, &typeid(CMeta_ShopLab), true, L"AS_Laboratoriya"}, {7, &typeid(CMetaScreen), true, nullptr},
+        {2, &typeid(CMeta_ForkRight), true, nullptr},  {3, &typeid(CMeta_Collections), true, nullptr},
+        {4, &typeid(CMeta_Movies), true, L"AS_Kinozal"}, {5, &typeid(CMeta_Balcony), true, L"AS_Glavnoe_menyu"},
+        {6, &typeid(CMeta_ShopLab), true, L"AS_Laboratoriya"}, {7, &typeid(CMeta_Trophies), true, nullptr},
         {8, &typeid(CMeta_Secretary), true, L"AS_Kabinet_sekretarya"}, {9, &typeid(CMeta_Cabinet), true, nullptr},
         {10, nullptr, false, nullptr}, {11, nullptr, true, nullptr}, {12, &typeid(CMetaScreen), false, nullptr},
         {13, nullptr, false, nullptr}, {14, nullptr, false, L"AS_Laboratoriya"}, {15, nullptr, false, nullptr},
