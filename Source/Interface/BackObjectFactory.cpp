@@ -1,5 +1,7 @@
 #include "Interface/BackObjectFactory.h"
 
+#include "Objects/AnimObject3D.h"
+#include "Objects/AnimTexture3D.h"
 #include "Objects/Fire.h"
 #include "Objects/FirePart.h"
 #include "Objects/MaxAnim.h"
@@ -31,8 +33,9 @@ std::vector<SBackObjectType>& Table()
         {L"STRUYA", K::Object, 0, L"Load object struya name = %ls"},
         {L"MOVE_TEXTURE", K::Object, 0, L"Load object move texture name = %ls"},
         {L"OBLAKA", K::Object, 0, L"Load object oblako name = %ls"},
-        {L"ANIMATION3D", K::Object, 0, L"Load object anim 3d name = %ls"},
-        {L"ANIMTEXTURE3D", K::Object, eBackSet2D, L"Load object anim texture 3d name = %ls"},
+        {L"ANIMATION3D", K::Object, 0, L"Load object anim 3d name = %ls", &CreateBackObject<CAnimObject3D>},
+        {L"ANIMTEXTURE3D", K::Object, eBackSet2D, L"Load object anim texture 3d name = %ls",
+         &CreateBackObject<CAnimTexture3D>},
         {L"LAMPA", K::Object, eBackSet2D, L"Load object lampa name = %ls"},
         {L"BLESK", K::Object, 0, L"Load object blesk name = %ls"},
         {L"ROTATE", K::Rotate, 0, L""},
