@@ -5,6 +5,7 @@
 #include "Objects/Fire.h"
 #include "Objects/FirePart.h"
 #include "Objects/MaxAnim.h"
+#include "Objects/ROAnimLoop.h"
 #include "Objects/RORain.h"
 #include "qelgame/ParticleSystem.h"
 #include "sparvex/ParticleEffect.h"
@@ -41,11 +42,13 @@ std::vector<SBackObjectType>& Table()
         {L"ROTATE", K::Rotate, 0, L""},
         {L"KACHANIE", K::Object, 0, L"Load object kachanie name = %ls"},
         {L"MOVE_SPLINE", K::Object, eBackHandsBackNames, L"Load object move spline name = %ls"},
-        {L"ANIM_TEXTURE_LOOP", K::Object, 0, L"Load object ROAnimTextureLoop name = %ls"},
+        {L"ANIM_TEXTURE_LOOP", K::Object, 0, L"Load object ROAnimTextureLoop name = %ls",
+         &CreateBackObject<CROAnimTextureLoop>},
         {L"ROBLIKI", K::Object, 0, L"Load object ROBliki name = %ls"},
         {L"MODEL_ANIMATOIN_LIST", K::Object, 0, L"Load object ROModelAnimatoinList name = %ls"},
         {L"LUCHI", K::Object, 0, L"Load object ROLuchi name = %ls"},
-        {L"ANIM_MODEL_LOOP", K::Object, eBackHandsBackNames, L"Load object ROAnimModelLoop name = %ls"},
+        {L"ANIM_MODEL_LOOP", K::Object, eBackHandsBackNames, L"Load object ROAnimModelLoop name = %ls",
+         &CreateBackObject<CROAnimModelLoop>, &HandBackModelNames<CROAnimModelLoop>},
         {L"MOLNIA", K::Object, eBackHandsBackNames, L"Load object ROMolnia name = %ls"},
         {L"RAIN", K::Object, 0, L"Load object RORain name = %ls", &CreateBackObject<CRORain>},
         {L"OTRAGENIE", K::Object, 0, L"Load object ROOtragenie name = %ls"},
