@@ -4,6 +4,7 @@
 #include "Objects/AnimTexture3D.h"
 #include "Objects/Fire.h"
 #include "Objects/FirePart.h"
+#include "Objects/Lampa.h"
 #include "Objects/MaxAnim.h"
 #include "Objects/ROAnimLoop.h"
 #include "Objects/RORain.h"
@@ -37,7 +38,7 @@ std::vector<SBackObjectType>& Table()
         {L"ANIMATION3D", K::Object, 0, L"Load object anim 3d name = %ls", &CreateBackObject<CAnimObject3D>},
         {L"ANIMTEXTURE3D", K::Object, eBackSet2D, L"Load object anim texture 3d name = %ls",
          &CreateBackObject<CAnimTexture3D>},
-        {L"LAMPA", K::Object, eBackSet2D, L"Load object lampa name = %ls"},
+        {L"LAMPA", K::Object, eBackSet2D, L"Load object lampa name = %ls", &CreateBackObject<CLampa>},
         {L"BLESK", K::Object, 0, L"Load object blesk name = %ls"},
         {L"ROTATE", K::Rotate, 0, L""},
         {L"KACHANIE", K::Object, 0, L"Load object kachanie name = %ls"},

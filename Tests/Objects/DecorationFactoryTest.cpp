@@ -35,7 +35,7 @@ const SRow kRows[] = {
     {L"OBLAKA", K::Object, 0, eNone},
     {L"ANIMATION3D", K::Object, 0, eOther},
     {L"ANIMTEXTURE3D", K::Object, D2, eOther},
-    {L"LAMPA", K::Object, D2, eNone},
+    {L"LAMPA", K::Object, D2, eOther},
     {L"BLESK", K::Object, 0, eNone},
     {L"ROTATE", K::Rotate, 0, eNone},
     {L"KACHANIE", K::Object, 0, eNone},
