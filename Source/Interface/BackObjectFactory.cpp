@@ -7,6 +7,7 @@
 #include "Objects/Lampa.h"
 #include "Objects/MaxAnim.h"
 #include "Objects/ROAnimLoop.h"
+#include "Objects/ROMolnia.h"
 #include "Objects/RORain.h"
 #include "qelgame/ParticleSystem.h"
 #include "sparvex/ParticleEffect.h"
@@ -50,7 +51,8 @@ std::vector<SBackObjectType>& Table()
         {L"LUCHI", K::Object, 0, L"Load object ROLuchi name = %ls"},
         {L"ANIM_MODEL_LOOP", K::Object, eBackHandsBackNames, L"Load object ROAnimModelLoop name = %ls",
          &CreateBackObject<CROAnimModelLoop>, &HandBackModelNames<CROAnimModelLoop>},
-        {L"MOLNIA", K::Object, eBackHandsBackNames, L"Load object ROMolnia name = %ls"},
+        {L"MOLNIA", K::Object, eBackHandsBackNames, L"Load object ROMolnia name = %ls", &CreateBackObject<CROMolnia>,
+         &HandBackModelNames<CROMolnia>},
         {L"RAIN", K::Object, 0, L"Load object RORain name = %ls", &CreateBackObject<CRORain>},
         {L"OTRAGENIE", K::Object, 0, L"Load object ROOtragenie name = %ls"},
         {L"FIRE_PART", K::Object, 0, L"Load object FirePart name = %ls", &CreateBackObject<CFirePart>},

@@ -45,7 +45,7 @@ const SRow kRows[] = {
     {L"MODEL_ANIMATOIN_LIST", K::Object, 0, eNone},
     {L"LUCHI", K::Object, 0, eNone},
     {L"ANIM_MODEL_LOOP", K::Object, N, eOther},
-    {L"MOLNIA", K::Object, N, eNone},
+    {L"MOLNIA", K::Object, N, eOther},
     {L"RAIN", K::Object, 0, eRain},
     {L"OTRAGENIE", K::Object, 0, eNone},
     {L"FIRE_PART", K::Object, 0, eFirePart},
