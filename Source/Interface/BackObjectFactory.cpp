@@ -6,6 +6,7 @@
 #include "Objects/FirePart.h"
 #include "Objects/Lampa.h"
 #include "Objects/MaxAnim.h"
+#include "Objects/MolniiElektr.h"
 #include "Objects/ROAnimLoop.h"
 #include "Objects/ROMolnia.h"
 #include "Objects/RORain.h"
@@ -28,7 +29,8 @@ std::vector<SBackObjectType>& Table()
     static std::vector<SBackObjectType> table = {
         {L"FIRE", K::Object, 0, L"Load object fire name = %ls", &CreateBackObject<CFire>},
         {L"DEREVO", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object derevo name = %ls"},
-        {L"MOLNII_ELEKTR", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object molnii elektr name = %ls"},
+        {L"MOLNII_ELEKTR", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object molnii elektr name = %ls",
+         &CreateBackObject<CMolniiElektr>, &HandBackModelNames<CMolniiElektr>},
         {L"LUCHIPIL", K::Object, 0, L"Load object luchi pil name = %ls"},
         {L"PARTICLE", K::Object, 0, L"Load object particle name = %ls", &CreateBackObject<qelgame::CParticleSystem>},
         {L"PARTICLE_EFFECT", K::ParticleEffect, eBackSet2D, L"Load object video name = %ls",

@@ -26,7 +26,7 @@ constexpr unsigned S = eBackKeepStatic, D2 = eBackSet2D, N = eBackHandsBackNames
 const SRow kRows[] = {
     {L"FIRE", K::Object, 0, eFire},
     {L"DEREVO", K::Object, S | N, eNone},
-    {L"MOLNII_ELEKTR", K::Object, S | N, eNone},
+    {L"MOLNII_ELEKTR", K::Object, S | N, eOther},
     {L"LUCHIPIL", K::Object, 0, eNone},
     {L"PARTICLE", K::Object, 0, eOther},
     {L"PARTICLE_EFFECT", K::ParticleEffect, D2, eOther},
