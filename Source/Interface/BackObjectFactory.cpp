@@ -5,6 +5,7 @@
 #include "Objects/Fire.h"
 #include "Objects/FirePart.h"
 #include "Objects/Lampa.h"
+#include "Objects/LuchiPil.h"
 #include "Objects/MaxAnim.h"
 #include "Objects/MolniiElektr.h"
 #include "Objects/ROAnimLoop.h"
@@ -31,7 +32,7 @@ std::vector<SBackObjectType>& Table()
         {L"DEREVO", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object derevo name = %ls"},
         {L"MOLNII_ELEKTR", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object molnii elektr name = %ls",
          &CreateBackObject<CMolniiElektr>, &HandBackModelNames<CMolniiElektr>},
-        {L"LUCHIPIL", K::Object, 0, L"Load object luchi pil name = %ls"},
+        {L"LUCHIPIL", K::Object, 0, L"Load object luchi pil name = %ls", &CreateBackObject<CLuchiPil>},
         {L"PARTICLE", K::Object, 0, L"Load object particle name = %ls", &CreateBackObject<qelgame::CParticleSystem>},
         {L"PARTICLE_EFFECT", K::ParticleEffect, eBackSet2D, L"Load object video name = %ls",
          &CreateBackObject<Sparvex::CParticleEffect>},

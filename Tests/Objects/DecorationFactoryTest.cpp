@@ -27,7 +27,7 @@ const SRow kRows[] = {
     {L"FIRE", K::Object, 0, eFire},
     {L"DEREVO", K::Object, S | N, eNone},
     {L"MOLNII_ELEKTR", K::Object, S | N, eOther},
-    {L"LUCHIPIL", K::Object, 0, eNone},
+    {L"LUCHIPIL", K::Object, 0, eOther},
     {L"PARTICLE", K::Object, 0, eOther},
     {L"PARTICLE_EFFECT", K::ParticleEffect, D2, eOther},
     {L"STRUYA", K::Object, 0, eNone},
