@@ -176,6 +176,9 @@ def main():
     write("pokupka_chego-libo.wav", chord(0.08, [1046.5]) + chord(0.1, [1318.5], 0.4))
     write("i_button_small_down.wav", chirp(0.04, 700, 500, 0.4))
     write("i_button_small_up.wav", chirp(0.04, 500, 700, 0.3))
+    # Scene weather: a thunder roll after a flash, the crackle of an arc.
+    write("grom.wav", [s * (1.0 - i / 12000.0) for i, s in enumerate(noise(1.5, 0.5, seed=43))])
+    write("tresk.wav", noise(0.07, 0.25, seed=45))
 
 
 if __name__ == "__main__":
