@@ -371,7 +371,7 @@ void CModelAnimation3D::Begin(int clip, bool loop, bool blend, float speed)
     }
     mClip = clip;
     mLoop = loop;
-    mSpeed = speed > 0.0f ? speed : 1.0f;
+    mSpeed = speed > 0.0f && std::isfinite(speed) ? speed : 1.0f;
     mTime = 0.0f;
     mState = 1;
     ComputePose();
@@ -387,7 +387,7 @@ void CModelAnimation3D::Start(const wchar_t* name, bool now, bool loop, bool ble
         Begin(clip, loop, blend, speed);
         return;
     }
-    mQueued = {true, clip, loop, blend, speed > 0.0f ? speed : 1.0f};
+    mQueued = {true, clip, loop, blend, speed};
 }
 
 void CModelAnimation3D::Play(const wchar_t* name, bool now, bool, float speed, void*, void*)
@@ -477,21 +477,24 @@ long CModelAnimation3D::Update(float seconds, CMouseCursor*)
 {
     if (!mModel || mState != 1 || mClip < 0) return 0;
     if (!(seconds > 0.0f)) return 0;
-    const float step = seconds * mSpeed;
+    // Times too large for a float run to the end of any clip.
+    constexpr float kLongest = std::numeric_limits<float>::max() / 4.0f;
+    const float step = std::min(seconds * mSpeed, kLongest);
     if (mBlendLength > 0.0f) mBlendTime = std::min(mBlendTime + step, mBlendLength);
     const float length = mModel->clips[static_cast<std::size_t>(mClip)].length;
-    mTime += step;
+    mTime = std::min(mTime + step, kLongest);
     if (mTime >= length) {
         if (mLoop) {
             mTime = length > 0.0f ? std::fmod(mTime, length) : 0.0f;
         } else if (mQueued.set) {
-            const float over = mTime - length;
+            // What is left of the frame, in seconds, runs on in the next clip.
+            const float leftSeconds = (mTime - length) / mSpeed;
             const SQueued next = mQueued;
             mTime = length;
             ComputePose();
             mQueued = {};
             Begin(next.clip, next.loop, next.blend, next.speed);
-            if (mState == 1 && over > 0.0f) return Update(over / mSpeed, nullptr);
+            if (mState == 1 && leftSeconds > 0.0f) return Update(leftSeconds, nullptr);
             return 0;
         } else {
             mTime = length;

@@ -4,6 +4,7 @@
 #include "Objects/DecoFixture.h"
 #include "qelgame/AnimModels.h"
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(AnimModelTest, TimeTableOfLoopsQueuesAndUnknownNames)
 {
     struct SCase {
         const char* what;
-        int mode; // 0 loop, 1 once then walk queued, 2 unknown name
+        int mode; // 0 loop, 1 once then walk queued, 2 unknown name, 3 walk queued at double speed
         float steps[3];
         int state;
         const wchar_t* clip;
@@ -97,6 +98,7 @@ TEST_F(AnimModelTest, TimeTableOfLoopsQueuesAndUnknownNames)
         {"the queued clip takes over with the time left", 1, {0.4f, 0.4f, 0.4f}, 1, L"walk", 0.7f},
         {"the queued clip ends the play in turn", 1, {0.6f, 0.6f, 0.9f}, 2, L"walk", 1.0f},
         {"an unknown name leaves the model at rest", 2, {0.5f, 0.5f, 0.0f}, 0, L"walk", 0.0f},
+        {"the seconds left run on at the queued clip's speed", 3, {0.4f, 0.4f, 0.0f}, 1, L"walk", 0.6f},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,11 +109,22 @@ TEST_F(AnimModelTest, TimeTableOfLoopsQueuesAndUnknownNames)
             anim->Play(L"hero_walk", false);
         }
         if (c.mode == 2) anim->Play(L"nobody");
+        if (c.mode == 3) {
+            anim->Play(L"still");
+            anim->Play(L"hero_walk", false, false, 2.0f);
+        }
         for (float dt : c.steps) anim->Update(dt, nullptr);
         EXPECT_EQ(anim->IsState(), c.state);
         EXPECT_EQ(anim->GetClipName(), c.clip);
         EXPECT_NEAR(anim->GetTime(), c.time, 1e-5f);
     }
+    // Frame times no float can add up stay within the loop.
+    auto anim = Make();
+    anim->PlayLoop(L"hero_wave", true, false, 3.0e38f);
+    anim->Update(3.0e38f, nullptr);
+    anim->Update(std::numeric_limits<float>::quiet_NaN(), nullptr);
+    EXPECT_GE(anim->GetTime(), 0.0f);
+    EXPECT_LT(anim->GetTime(), 2.0f);
 }
 
 TEST_F(AnimModelTest, ABlendMovesFromThePresentPoseIntoTheClip)
@@ -186,4 +199,33 @@ TEST(AnimModelFile, DamagedFilesAreRefused)
     CAnimModelBytes huge;
     huge.U32(1).Str("a").U32(0xFFFFFFFFu).F32(0).F32(0).F32(0).Str("").F32(1).F32(1).F32(1).F32(1).U32(0x7FFFFFFFu);
     EXPECT_EQ(parse(huge.Bytes()), nullptr);
+}
+
+TEST_F(AnimModelTest, ACharacterPointerAsTheHintPopUpDrivesIt)
+{
+    // Loaded by name with the pop-up's flags, measured by its box, drawn in
+    // the field's space, placed and turned at the anchor, looped, faded by name.
+    qelgame::CModelAnimation3D pointer(mCore.get());
+    ASSERT_EQ(pointer.LoadAnimation(L"hero_wave", 3, 2), 1);
+    pointer.SetRender2D(0);
+    const qelmath::AABBox3<float> box = pointer.GetAABBox();
+    EXPECT_FLOAT_EQ(box.max.x - box.min.x, 22.0f);
+    pointer.SetPosition3D(100.0f, 0.0f, 50.0f);
+    pointer.SetAngleAxisY(1.5707964f);
+    pointer.PlayLoop(L"hero_wave");
+    pointer.SetAlpha(0.5f, L"hero_wave");
+    pointer.Update(0.5f, nullptr); // the arm at (10, 0, 20) of the body, turned a quarter
+    Render().Begin();
+    pointer.Render();
+    const auto& journal = Render().FrameJournal();
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_FALSE(journal[0].interface2D);
+    EXPECT_FLOAT_EQ(journal[0].alpha, 0.5f);
+    EXPECT_NEAR(journal[0].position.x, 100.0f, 1e-4f);
+    EXPECT_NEAR(journal[1].position.x, 80.0f, 1e-4f);
+    EXPECT_NEAR(journal[1].position.z, 60.0f, 1e-4f);
+    Render().End();
+    EXPECT_EQ(pointer.ReInit(), 0);
+    EXPECT_EQ(pointer.UnLoad(0u), 1);
+    EXPECT_EQ(pointer.Load(0u), 1);
 }
