@@ -53,8 +53,9 @@ public:
         const std::uint32_t bits = U32();
         float f;
         std::memcpy(&f, &bits, 4);
-        if (!std::isfinite(f)) Fail();
-        return f;
+        if (std::isfinite(f)) return f;
+        Fail(); // the file is refused; what is read on until then is harmless
+        return 0.0f;
     }
     V3 Vec() { float x = F32(), y = F32(), z = F32(); return {x, y, z}; }
     std::wstring String()

@@ -199,6 +199,11 @@ TEST(AnimModelFile, DamagedFilesAreRefused)
     CAnimModelBytes huge;
     huge.U32(1).Str("a").U32(0xFFFFFFFFu).F32(0).F32(0).F32(0).Str("").F32(1).F32(1).F32(1).F32(1).U32(0x7FFFFFFFu);
     EXPECT_EQ(parse(huge.Bytes()), nullptr);
+    // A number that is not one (a colour here) refuses the file.
+    CAnimModelBytes nan;
+    nan.U32(1).Str("a").U32(0xFFFFFFFFu).F32(0).F32(0).F32(0).Str("").F32(std::numeric_limits<float>::quiet_NaN());
+    nan.F32(1).F32(1).F32(1).U32(0).U32(0).U32(0);
+    EXPECT_EQ(parse(nan.Bytes()), nullptr);
 }
 
 TEST_F(AnimModelTest, ACharacterPointerAsTheHintPopUpDrivesIt)
