@@ -95,7 +95,7 @@ TEST_F(LampaTest, RandomLengthsAndAlphasComeFromTheGamesGenerator)
 
 TEST_F(LampaTest, DataThatWouldNeverEndAPhaseDoesNotHangTheUpdate)
 {
-    // Negative times, as in the Windows data, are not clamped by the load.
+    // Negative times are not clamped by the load.
     auto negative = Make("TimeVis='-1' TimeUnVis='-1'");
     negative->Update(0.1f, nullptr);
     negative->Update(0.1f, nullptr);
