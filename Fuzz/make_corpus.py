@@ -66,7 +66,7 @@ def scene(xml):
 
 
 def corpora():
-    out = {t: {} for t in ("profile", "settings", "scene", "form", "keyframe", "model", "zip", "particle")}
+    out = {t: {} for t in ("profile", "settings", "scene", "form", "keyframe", "model", "zip", "particle", "animmodel")}
     out["profile"]["seed-profile.dat"] = profile()
     out["profile"]["seed-long-name.dat"] = profile("Abcdefghijklmnopqrstuvwxyz0123456789")
     out["profile"]["seed-one-byte-short.dat"] = profile(size=1405)
@@ -90,6 +90,8 @@ def corpora():
     out["zip"]["seed-stored.zip"] = pack(small, zipfile.ZIP_STORED)
     for xml in seeds_of("Data/Particles/*.xml"):
         out["particle"]["seed-" + os.path.basename(xml)] = read(xml)
+    for model in seeds_of("Data/Models/Anim/*.qelx"):
+        out["animmodel"]["seed-" + os.path.basename(model)] = read(model)
     return out
 
 

@@ -219,6 +219,9 @@ def main():
         write(f"navedenie_na_{word}.wav", chord(0.06, [600.0 + 120 * i], 0.25))
         write(f"najatie_na_{word}.wav", chord(0.1, [300.0 + 60 * i, 450.0 + 90 * i], 0.4))
     write("katapulta_na_balkone.wav", noise(0.08, 0.4, seed=61) + chirp(0.2, 320, 120, 0.5))
+    # Scene weather: a thunder roll after a flash, the crackle of an arc.
+    write("grom.wav", [s * (1.0 - i / 12000.0) for i, s in enumerate(noise(1.5, 0.5, seed=43))])
+    write("tresk.wav", noise(0.07, 0.25, seed=45))
 
 
 if __name__ == "__main__":

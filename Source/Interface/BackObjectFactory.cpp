@@ -1,12 +1,19 @@
 #include "Interface/BackObjectFactory.h"
 
+#include "Objects/AnimObject3D.h"
+#include "Objects/AnimTexture3D.h"
 #include "Objects/Blesk.h"
 #include "Objects/Derevo.h"
 #include "Objects/Fire.h"
 #include "Objects/FirePart.h"
+#include "Objects/Lampa.h"
+#include "Objects/LuchiPil.h"
 #include "Objects/MaxAnim.h"
+#include "Objects/MolniiElektr.h"
 #include "Objects/Oblaka.h"
+#include "Objects/ROAnimLoop.h"
 #include "Objects/ROBliki.h"
+#include "Objects/ROMolnia.h"
 #include "Objects/ROMoveSpline.h"
 #include "Objects/RORain.h"
 #include "qelgame/ParticleSystem.h"
@@ -29,28 +36,33 @@ std::vector<SBackObjectType>& Table()
         {L"FIRE", K::Object, 0, L"Load object fire name = %ls", &CreateBackObject<CFire>},
         {L"DEREVO", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object derevo name = %ls",
          &CreateBackObject<CDerevo>, &HandBackModelNames<CDerevo>},
-        {L"MOLNII_ELEKTR", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object molnii elektr name = %ls"},
-        {L"LUCHIPIL", K::Object, 0, L"Load object luchi pil name = %ls"},
+        {L"MOLNII_ELEKTR", K::Object, eBackKeepStatic | eBackHandsBackNames, L"Load object molnii elektr name = %ls",
+         &CreateBackObject<CMolniiElektr>, &HandBackModelNames<CMolniiElektr>},
+        {L"LUCHIPIL", K::Object, 0, L"Load object luchi pil name = %ls", &CreateBackObject<CLuchiPil>},
         {L"PARTICLE", K::Object, 0, L"Load object particle name = %ls", &CreateBackObject<qelgame::CParticleSystem>},
         {L"PARTICLE_EFFECT", K::ParticleEffect, eBackSet2D, L"Load object video name = %ls",
          &CreateBackObject<Sparvex::CParticleEffect>},
         {L"STRUYA", K::Object, 0, L"Load object struya name = %ls"},
         {L"MOVE_TEXTURE", K::Object, 0, L"Load object move texture name = %ls"},
         {L"OBLAKA", K::Object, 0, L"Load object oblako name = %ls", &CreateBackObject<COblaka>},
-        {L"ANIMATION3D", K::Object, 0, L"Load object anim 3d name = %ls"},
-        {L"ANIMTEXTURE3D", K::Object, eBackSet2D, L"Load object anim texture 3d name = %ls"},
-        {L"LAMPA", K::Object, eBackSet2D, L"Load object lampa name = %ls"},
+        {L"ANIMATION3D", K::Object, 0, L"Load object anim 3d name = %ls", &CreateBackObject<CAnimObject3D>},
+        {L"ANIMTEXTURE3D", K::Object, eBackSet2D, L"Load object anim texture 3d name = %ls",
+         &CreateBackObject<CAnimTexture3D>},
+        {L"LAMPA", K::Object, eBackSet2D, L"Load object lampa name = %ls", &CreateBackObject<CLampa>},
         {L"BLESK", K::Object, 0, L"Load object blesk name = %ls", &CreateBackObject<CBlesk>},
         {L"ROTATE", K::Rotate, 0, L""},
         {L"KACHANIE", K::Object, 0, L"Load object kachanie name = %ls"},
         {L"MOVE_SPLINE", K::Object, eBackHandsBackNames, L"Load object move spline name = %ls",
          &CreateBackObject<CROMoveSpline>, &HandBackModelNames<CROMoveSpline>},
-        {L"ANIM_TEXTURE_LOOP", K::Object, 0, L"Load object ROAnimTextureLoop name = %ls"},
+        {L"ANIM_TEXTURE_LOOP", K::Object, 0, L"Load object ROAnimTextureLoop name = %ls",
+         &CreateBackObject<CROAnimTextureLoop>},
         {L"ROBLIKI", K::Object, 0, L"Load object ROBliki name = %ls", &CreateBackObject<CROBliki>},
         {L"MODEL_ANIMATOIN_LIST", K::Object, 0, L"Load object ROModelAnimatoinList name = %ls"},
         {L"LUCHI", K::Object, 0, L"Load object ROLuchi name = %ls"},
-        {L"ANIM_MODEL_LOOP", K::Object, eBackHandsBackNames, L"Load object ROAnimModelLoop name = %ls"},
-        {L"MOLNIA", K::Object, eBackHandsBackNames, L"Load object ROMolnia name = %ls"},
+        {L"ANIM_MODEL_LOOP", K::Object, eBackHandsBackNames, L"Load object ROAnimModelLoop name = %ls",
+         &CreateBackObject<CROAnimModelLoop>, &HandBackModelNames<CROAnimModelLoop>},
+        {L"MOLNIA", K::Object, eBackHandsBackNames, L"Load object ROMolnia name = %ls", &CreateBackObject<CROMolnia>,
+         &HandBackModelNames<CROMolnia>},
         {L"RAIN", K::Object, 0, L"Load object RORain name = %ls", &CreateBackObject<CRORain>},
         {L"OTRAGENIE", K::Object, 0, L"Load object ROOtragenie name = %ls"},
         {L"FIRE_PART", K::Object, 0, L"Load object FirePart name = %ls", &CreateBackObject<CFirePart>},

@@ -222,7 +222,7 @@ TEST_F(SceneBackFixture, AnimationCompanionReplacesSkipsAndReportsAsItsRowsSay)
         "<Object Type='FIRE' NameObj='b'><Properties/></Object>"
         "<Object Type='FIRE' NameObj='b'/>"                                   // no Properties: still deletes it
         "<Object Type='DEREVO' NameObj='deco'><Properties Draws='handed'/></Object>"
-        "<Object Type='LAMPA' NameObj='mover'><Properties/></Object>"         // no class yet: logged, skipped
+        "<Object Type='LISTOPAD' NameObj='mover'><Properties/></Object>"      // no class yet: logged, skipped
         "<Object Type='NOT_A_WORD' NameObj='mover'><Properties/></Object>"    // not in the table: silent
         "<Object Type='FIRE' NameObj='nobody'><Properties/></Object>");
 
@@ -234,7 +234,7 @@ TEST_F(SceneBackFixture, AnimationCompanionReplacesSkipsAndReportsAsItsRowsSay)
     EXPECT_EQ(back.GetObject(L"b"), nullptr);
     EXPECT_EQ(back.GetBackObject(1)->staticModel, 0);
     EXPECT_TRUE(qelcore::JournalContains(L"No find object nobody.", qelcore::ELogLevel::Error));
-    EXPECT_TRUE(qelcore::JournalContains(L"LAMPA", qelcore::ELogLevel::Warning));
+    EXPECT_TRUE(qelcore::JournalContains(L"LISTOPAD", qelcore::ELogLevel::Warning));
     EXPECT_FALSE(qelcore::JournalContains(L"NOT_A_WORD"));
     // The decoration handed back a name that is not its own: its entry keeps
     // the static mark, and its decoration must not be replaced by a static model.
