@@ -25,7 +25,7 @@
 
 namespace {
 
-class DecoScenesData : public ::testing::Test {
+class LitScenesData : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -76,7 +76,7 @@ protected:
 
 } // namespace
 
-TEST_F(DecoScenesData, TheGraveyardsLampsFlashCandleWispAndBat)
+TEST_F(LitScenesData, TheGraveyardsLampsFlashCandleWispAndBat)
 {
     auto back = Load(L"back_kladbishe.xml");
     for (const wchar_t* lamp : {L"Lampa_1", L"Lampa_2"}) {
@@ -107,7 +107,7 @@ TEST_F(DecoScenesData, TheGraveyardsLampsFlashCandleWispAndBat)
     EXPECT_FALSE(qelcore::JournalContains(L"", qelcore::ELogLevel::Error));
 }
 
-TEST_F(DecoScenesData, TheRuinsRaysArcsFlashWindowAndLantern)
+TEST_F(LitScenesData, TheRuinsRaysArcsFlashWindowAndLantern)
 {
     auto back = Load(L"back_razvaliny.xml");
     auto* rays = dynamic_cast<CLuchiPil*>(back->GetObject(L"Luchi_1"));
