@@ -176,6 +176,9 @@ def main():
     write("pokupka_chego-libo.wav", chord(0.08, [1046.5]) + chord(0.1, [1318.5], 0.4))
     write("i_button_small_down.wav", chirp(0.04, 700, 500, 0.4))
     write("i_button_small_up.wav", chirp(0.04, 500, 700, 0.3))
+    # Hints: a hint pops up (two soft bells), and money is short (a low double buzz).
+    write("hint.wav", chord(0.12, [784], 0.4) + chord(0.25, [1046.5], 0.35))
+    write("nedostatochno_deneg.wav", chord(0.12, [147, 156], 0.45) + [0.0] * 400 + chord(0.12, [147, 156], 0.45))
 
 
 if __name__ == "__main__":
