@@ -195,7 +195,7 @@ bool CBaseLevel::UnLoad(int loadParam)
         if (g_LoadManager) g_LoadManager->UnLoadCreature(kind, loadParam);
     for (CBuilding* b : mBuildings) {
         auto it = g_BuildingNames.find(b->mKind);
-        if (g_LoadManager && it != g_BuildingNames.end()) g_LoadManager->UnLoad(L"b_" + it->second);
+        if (g_LoadManager && it != g_BuildingNames.end()) g_LoadManager->UnLoad(L"b_" + it->second, loadParam);
     }
     return true;
 }
