@@ -16,6 +16,7 @@
 #include "LevelObjects/Zombie.h"
 #include "LevelObjects/ZombieDohl.h"
 #include "qelcore/InputSystem.h"
+#include "qelgame/GUI.h"
 #include "qelgame/MouseCursor.h"
 #include "qelgame/TextManager.h"
 
@@ -50,6 +51,17 @@ Vec3 PositionOf(T* object)
 }
 
 Vec3 Above(const Vec3& p) { return {p.x, p.y, p.z + 30.0f}; }
+
+// Where the buying hint points: the HUD's first buy slot, the pumpkin
+// vampire's (our HUD keeps its buy slots along the bottom, not at the top
+// left where the hint once pointed).
+Vec3 BuySlotPoint(CGamePanel* panel)
+{
+    qelgame::CGUIButton* slot = panel ? panel->mBuyButtons[0] : nullptr;
+    if (!slot) return {-305.0f, 10.0f, 350.0f};
+    const Vec3 c = slot->GetGlobalMatrix().TransformPoint(Vec3{});
+    return {c.x, 10.0f, c.z};
+}
 
 // The goals object lets the field run (its goals window is closed, no results yet).
 bool FieldRunning(CWin* win) { return win && !win->IsResultShown(); }
@@ -136,7 +148,7 @@ void CLevel1::Update(float dt, qelgame::CMouseCursor* cursor)
                     SetDone(5);
                 } else if (mTimer > 1.0f) {
                     SetDone(5);
-                    ShowStep(L"hint_buy_creature_01", Vec3{-305.0f, 10.0f, 350.0f});
+                    ShowStep(L"hint_buy_creature_01", BuySlotPoint(mPanel));
                     mBuyingStep = true;
                     mTimer = 0.0f;
                 }
