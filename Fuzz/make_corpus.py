@@ -66,7 +66,8 @@ def scene(xml):
 
 
 def corpora():
-    out = {t: {} for t in ("profile", "settings", "scene", "form", "keyframe", "model", "zip", "particle")}
+    out = {t: {} for t in ("profile", "settings", "scene", "form", "keyframe", "model", "zip", "particle",
+                                "hintmenu")}
     out["profile"]["seed-profile.dat"] = profile()
     out["profile"]["seed-long-name.dat"] = profile("Abcdefghijklmnopqrstuvwxyz0123456789")
     out["profile"]["seed-one-byte-short.dat"] = profile(size=1405)
@@ -90,6 +91,7 @@ def corpora():
     out["zip"]["seed-stored.zip"] = pack(small, zipfile.ZIP_STORED)
     for xml in seeds_of("Data/Particles/*.xml"):
         out["particle"]["seed-" + os.path.basename(xml)] = read(xml)
+    out["hintmenu"]["seed-HintMenu.xml"] = read(os.path.join(DATA, "Data/Interface/HintMenu.xml"))
     return out
 
 

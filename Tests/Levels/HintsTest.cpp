@@ -4,6 +4,8 @@
 #include "HintMenu.h"
 #include "Hints.h"
 #include "Logic/LogicFixture.h"
+#include "Support/TempDir.h"
+#include "qelgame/AnimModels.h"
 #include "Utils.h"
 #include "qelcore/RenderSystem.h"
 #include "qelgame/GUI.h"
@@ -347,4 +349,50 @@ TEST_F(HintMenuTest, PlacementKeepsTheBoxOnTheScreenAndAimsThePointerAtThePoint)
     ASSERT_TRUE(mMenu->PlaceBox(V3{-300, 0, 100}, 0, 1, 20.0f, 1, 4));
     EXPECT_NEAR(box->GetPosition3D().x, -300 + 20 * 0.70710678f, 1e-3f);
     EXPECT_NEAR(box->GetPosition3D().z, 100 - 20 * 0.70710678f, 1e-3f);
+}
+
+// --- the animated character as the pointer ------------------------------------------
+
+TEST(HintCharacter, AnAnimatedCharacterPointsLoopingAndBobsBetweenItsBaseAndThePoint)
+{
+    CTempDir data;
+    data.Write("Data/Interface/HintMenu.xml", R"(<HintMenu>
+        <MessageBox Name="Box" Padding="10" MinWidth="100" LineHeight="20"/>
+        <Text Name="hint_a" Value="Look here" Title="A"/>
+        <Arrow Width="50"><Animation3D FileAnim="Data\Anim\guide.xml" NameAnim="guide_point"/>
+          <Move Delta="10" Speed="1"/></Arrow>
+      </HintMenu>)");
+    data.Write("Data/Anim/guide.xml", R"(<Animations><Animation Name="guide_point"/></Animations>)");
+    auto core = std::make_unique<qelgame::CGameCore>(qeldevice::CreateNullDevices());
+    qelfile::CFileSystem fs(data.WPath());
+    qelfile::SetFileSystem(&fs);
+    SetEngineGlobals(core.get());
+    {
+        CHintMenu menu(core.get());
+        ASSERT_TRUE(menu.Load(L"Data\\Interface\\HintMenu.xml"));
+        EXPECT_EQ(menu.GetArrow(), nullptr);
+        qelgame::CModelAnimation3D* guide = menu.GetCharacter();
+        ASSERT_NE(guide, nullptr);
+        EXPECT_TRUE(core->GetAnimModelManager()->Has(L"guide_point"));
+        EXPECT_EQ(menu.GetPointerWidth(), 50.0f);
+
+        ASSERT_TRUE(menu.SelectHint(L"hint_a"));
+        ASSERT_TRUE(menu.Show(V3{0, 0, -200}, 1, 1, 1, 0.0f, 0.0f, 0, 8, 0));
+        ASSERT_TRUE(menu.IsPointerShown());
+        EXPECT_EQ(guide->IsState(), 1); // playing, looped
+        // Below the middle, with room on the right, the box goes up and right:
+        // the guide points down and left at the point from 10 units back.
+        const V3 start = guide->GetPosition3D();
+        EXPECT_NEAR(start.x, 10.0f * 0.70710678f, 1e-3f);
+        EXPECT_NEAR(start.z, -200 + 10.0f * 0.70710678f, 1e-3f);
+        menu.Update(0.25f, nullptr); // a quarter swing: at the point
+        EXPECT_NEAR(guide->GetPosition3D().z, -200.0f, 1e-3f);
+        EXPECT_NEAR(guide->GetPosition3D().x, 0.0f, 1e-3f);
+        menu.Update(0.5f, nullptr); // three quarters: back at its base
+        EXPECT_NEAR(guide->GetPosition3D().z, start.z, 1e-3f);
+        menu.Update(5.0f, nullptr);
+        EXPECT_EQ(guide->IsState(), 1);
+    }
+    SetEngineGlobals(nullptr);
+    qelfile::SetFileSystem(nullptr);
 }
