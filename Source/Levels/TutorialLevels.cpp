@@ -8,6 +8,7 @@
 #include "LevelObjects/Building.h"
 #include "LevelObjects/Creature.h"
 #include "LevelObjects/CreatureGeneric.h"
+#include "LevelObjects/Market.h"
 #include "LevelObjects/Product.h"
 #include "LevelObjects/SkyLight.h"
 #include "LevelObjects/Ware.h"
@@ -52,15 +53,31 @@ Vec3 PositionOf(T* object)
 
 Vec3 Above(const Vec3& p) { return {p.x, p.y, p.z + 30.0f}; }
 
-// Where the buying hint points: the HUD's first buy slot, the pumpkin
-// vampire's (our HUD keeps its buy slots along the bottom, not at the top
-// left where the hint once pointed).
-Vec3 BuySlotPoint(CGamePanel* panel)
+// Our HUD is laid out differently from the one these hints were first
+// placed for (buy slots along the bottom, the task lines top right, the
+// warehouse bottom left), so the hints point at the HUD's own controls and
+// fall back on the first placement's points without them.
+Vec3 ControlPoint(qelgame::CGUIBaseObject* control, const Vec3& fallback)
 {
-    qelgame::CGUIButton* slot = panel ? panel->mBuyButtons[0] : nullptr;
-    if (!slot) return {-305.0f, 10.0f, 350.0f};
-    const Vec3 c = slot->GetGlobalMatrix().TransformPoint(Vec3{});
-    return {c.x, 10.0f, c.z};
+    if (!control) return fallback;
+    const Vec3 c = control->GetGlobalMatrix().TransformPoint(Vec3{});
+    return {c.x, fallback.y, c.z};
+}
+
+// The buy slot of a buyable (1 pumpkin, 2 garlic, 3 stone vampire).
+Vec3 BuySlotPoint(CGamePanel* panel, int buyable, const Vec3& fallback)
+{
+    if (!panel) return fallback;
+    for (int i = 0; i < kBuySlotCount; ++i)
+        if (panel->mSlots[static_cast<std::size_t>(i)].kind == buyable) return ControlPoint(panel->mBuyButtons[i], fallback);
+    return fallback;
+}
+
+Vec3 GoalsPoint(CGamePanel* panel, const Vec3& fallback)
+{
+    if (!panel) return fallback;
+    const Vec3& t = panel->mTaskPos[0];
+    return t.x == 0.0f && t.z == 0.0f ? fallback : Vec3{t.x, fallback.y, t.z};
 }
 
 // The goals object lets the field run (its goals window is closed, no results yet).
@@ -148,7 +165,7 @@ void CLevel1::Update(float dt, qelgame::CMouseCursor* cursor)
                     SetDone(5);
                 } else if (mTimer > 1.0f) {
                     SetDone(5);
-                    ShowStep(L"hint_buy_creature_01", BuySlotPoint(mPanel));
+                    ShowStep(L"hint_buy_creature_01", BuySlotPoint(mPanel, 1, Vec3{-305.0f, 10.0f, 350.0f}));
                     mBuyingStep = true;
                     mTimer = 0.0f;
                 }
@@ -213,7 +230,7 @@ void CLevel2::Update(float dt, qelgame::CMouseCursor* cursor)
                 mTimer += dt;
                 if (mTimer > 7.0f && !(mWareMenu && mWareMenu->IsOpen())) {
                     SetDone(6);
-                    ShowStep(L"hint_goals_01", Vec3{-370.0f, 10.0f, -300.0f});
+                    ShowStep(L"hint_goals_01", GoalsPoint(mPanel, Vec3{-370.0f, 10.0f, -300.0f}));
                     mTimer = 0.0f;
                 }
             }
@@ -225,7 +242,7 @@ void CLevel2::Update(float dt, qelgame::CMouseCursor* cursor)
                         SetDone(7);
                     } else if (!mPanel->IsTransportAway() && mWare && mWare->GetCount(ePrTykva) > 0) {
                         SetDone(7);
-                        ShowStep(L"hint_ware_01", Vec3{200.0f, 10.0f, -300.0f});
+                        ShowStep(L"hint_ware_01", ControlPoint(mPanel->mMountButton, Vec3{200.0f, 10.0f, -300.0f}));
                         mWareStep = true;
                         mTimer = 0.0f;
                     }
@@ -320,7 +337,7 @@ void CLevel3::Update(float dt, qelgame::CMouseCursor* cursor)
 void CLevel5::Update(float dt, qelgame::CMouseCursor* cursor)
 {
     if (g_HintMenu && mWin && mWin->mLevelTime > 1.0f && !HintShown()) {
-        const Vec3 at{-10.0f, 10.0f, -300.0f};
+        const Vec3 at = mMarket ? Vec3{mMarket->mPosition.x, 10.0f, mMarket->mPosition.z} : Vec3{-10.0f, 10.0f, -300.0f};
         if (!Done(46)) {
             SetDone(46);
             ShowStep(L"hint_market_01", at, 1, 0, 1);
@@ -442,7 +459,7 @@ void CLevel16::Update(float dt, qelgame::CMouseCursor* cursor)
 {
     if (g_HintMenu && !IsPaused() && mWin && mWin->mLevelTime >= 1.2f && !HintShown() && !Done(43)) {
         SetDone(43);
-        ShowStep(L"hint_kamen", Vec3{-200.0f, 0.0f, 335.0f});
+        ShowStep(L"hint_kamen", BuySlotPoint(mPanel, 3, Vec3{-200.0f, 0.0f, 335.0f}));
     }
     CBaseLevel::Update(dt, cursor);
 }
@@ -452,7 +469,7 @@ void CLevel46::Update(float dt, qelgame::CMouseCursor* cursor)
     if (g_HintMenu && !IsPaused() && mWin && mWin->mLevelTime >= 1.2f && !HintShown() && !Done(49)) {
         const wchar_t* text = g_TextManager ? g_TextManager->GetText(L"k_hint_menu", L"t_hint_garlic") : L"";
         SetDone(49);
-        if (text && *text) ShowStep(L"hint_garlic", Vec3{-140.0f, 0.0f, 335.0f});
+        if (text && *text) ShowStep(L"hint_garlic", BuySlotPoint(mPanel, 2, Vec3{-140.0f, 0.0f, 335.0f}));
     }
     CBaseLevel::Update(dt, cursor);
 }

@@ -1,6 +1,8 @@
 // The tutorial levels' scripts and the level's static hints, on the game's
 // own level files over the null devices.
 #include "Game.h"
+#include "GamePanel.h"
+#include "LevelObjects/WareMenu.h"
 #include "HintMenu.h"
 #include "Hints.h"
 #include "LevelObjects/Creature.h"
@@ -147,4 +149,24 @@ TEST_F(TutorialLevels, TheGarlicHintNeedsItsTextAndNoStepShowsTwice)
     Step();
     EXPECT_FALSE(g_HintMenu->IsShown());
     EXPECT_EQ(g_HintDone[49], 1);
+}
+
+TEST_F(TutorialLevels, TheWarehouseHintIsSkippedWhenThePlayerOpensTheWindowFirst)
+{
+    g_HintDone[6] = g_HintDone[7] = 0;
+    CLevel2& level = Enter<CLevel2>(L"Level2.xml");
+    Running();
+    // The goals hint after 7 s, pointing at the HUD's task lines.
+    for (int i = 0; i < 60 * 7 + 10 && !g_HintMenu->IsShown(); ++i) Step();
+    ASSERT_TRUE(g_HintMenu->IsShown());
+    EXPECT_EQ(g_HintMenu->GetQueue().front().name, L"hint_goals_01");
+    EXPECT_EQ(g_HintMenu->GetQueue().front().anchor.x, level.mPanel->mTaskPos[0].x);
+    g_HintMenu->Close(1, 0.0f);
+
+    ASSERT_NE(level.mWareMenu, nullptr);
+    level.mWareMenu->Open();
+    for (int i = 0; i < 60 * 16; ++i) Step();
+    EXPECT_EQ(g_HintDone[7], 1);
+    EXPECT_FALSE(g_HintMenu->IsShown());
+    EXPECT_FALSE(level.mWareStep);
 }
