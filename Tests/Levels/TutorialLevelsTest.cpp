@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "GamePanel.h"
 #include "LevelObjects/WareMenu.h"
+#include "LevelObjects/Well.h"
 #include "HintMenu.h"
 #include "Hints.h"
 #include "LevelObjects/Creature.h"
@@ -169,4 +170,39 @@ TEST_F(TutorialLevels, TheWarehouseHintIsSkippedWhenThePlayerOpensTheWindowFirst
     EXPECT_EQ(g_HintDone[7], 1);
     EXPECT_FALSE(g_HintMenu->IsShown());
     EXPECT_FALSE(level.mWareStep);
+}
+
+TEST_F(TutorialLevels, TheMushroomWellHintsShowTheBottleThenTheVampireAndEndWithWhatThePlayerDid)
+{
+    g_HintDone[24] = g_HintDone[25] = 0;
+    CLevel6& level = Enter<CLevel6>(L"Level7.xml");
+    Running();
+    level.mWin->mLevelTime = 1.5f;
+    ASSERT_FALSE(level.mCreatures.empty());
+    auto* well = dynamic_cast<CWellGribnik*>(level.mWells.empty() ? nullptr : level.mWells.front());
+    ASSERT_NE(well, nullptr);
+    level.mCreatures.front()->mState = eCsIdle;
+    Step();
+    ASSERT_TRUE(g_HintMenu->IsShown());
+    EXPECT_EQ(g_HintMenu->GetQueue().front().name, L"hint_gribnik_01");
+    qelmath::Vec3<float> bucket{};
+    well->GetBucketPosition(&bucket);
+    EXPECT_EQ(g_HintMenu->GetQueue().front().anchor.x, bucket.x);
+    EXPECT_EQ(level.mWell, well);
+
+    // The player takes the bottle: the hint goes, and the next one points at the vampire.
+    level.mBucketKind = 1;
+    Step();
+    EXPECT_FALSE(level.mWellStep);
+    Step();
+    ASSERT_TRUE(g_HintMenu->IsShown());
+    EXPECT_EQ(g_HintMenu->GetQueue().front().name, L"hint_gribnik_02");
+    EXPECT_TRUE(level.mCreatureStep);
+    // The bottle given (or taken back): the hint goes.
+    level.mBucketKind = 0;
+    Step();
+    EXPECT_FALSE(level.mCreatureStep);
+    EXPECT_FALSE(g_HintMenu->IsShown());
+    EXPECT_EQ(g_HintDone[24], 1);
+    EXPECT_EQ(g_HintDone[25], 1);
 }
