@@ -66,7 +66,8 @@ def scene(xml):
 
 
 def corpora():
-    out = {t: {} for t in ("profile", "settings", "scene", "form", "keyframe", "model", "zip", "particle", "animmodel")}
+    out = {t: {} for t in ("profile", "settings", "scene", "form", "keyframe", "model", "zip", "particle", "animmodel",
+                           "hintmenu")}
     out["profile"]["seed-profile.dat"] = profile()
     out["profile"]["seed-long-name.dat"] = profile("Abcdefghijklmnopqrstuvwxyz0123456789")
     out["profile"]["seed-one-byte-short.dat"] = profile(size=1405)
@@ -92,6 +93,7 @@ def corpora():
         out["particle"]["seed-" + os.path.basename(xml)] = read(xml)
     for model in seeds_of("Data/Models/Anim/*.qelx"):
         out["animmodel"]["seed-" + os.path.basename(model)] = read(model)
+    out["hintmenu"]["seed-HintMenu.xml"] = read(os.path.join(DATA, "Data/Interface/HintMenu.xml"))
     return out
 
 

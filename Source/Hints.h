@@ -1,58 +1,156 @@
 #pragma once
-// Field hints and the hint arrow. Stand-in: the hint markers are counted,
-// not made; the arrow remembers where it was last shown. The markers'
-// models and the arrow's drawing come with the hints.
+// Static hints on the level field and the field's hint arrow.
+//
+// A static hint is a picture that fades in when the cursor has rested on its
+// trigger area (a pick model) for a second: the recipe card over a building,
+// the tip over the transport. g_Hints keeps the hints of the running level by
+// id; buildings add theirs when they are created and change it when they are
+// upgraded, the level adds the transport hint at each start and clears them
+// all at its start, at its result and when it is deleted (a building's hint
+// borrows the building's trigger model, which goes with the level).
+//
+// The hint arrow is a bobbing 3-D arrow that shows for 3 s where to look when
+// an action fails (no money, warehouse full, goods short, oil needed).
+#include "Levels/FieldObject.h"
+#include "MemControlKt.h"
 #include "qelcore/QelMath.h"
 
-namespace qelgame { class CMouseCursor; class CTriangleObject3D; }
+#include <map>
+
+namespace qelgame { class CMouseCursor; class CTriangleObject3D; class CStaticObject3D; }
+
+class CHintBase : public ILoad {
+public:
+    virtual void SetVisible(bool visible) = 0;
+    virtual void Update(float dt, qelgame::CMouseCursor* cursor) = 0;
+    virtual void Render() = 0;
+    virtual void ReInit() = 0;
+    virtual bool Init(const wchar_t* modelFile, const wchar_t* modelName, int loadParam,
+                      qelgame::CTriangleObject3D* trigger, float x, float y, float z) = 0;
+    virtual bool InitFromFile(const wchar_t* modelFile, const wchar_t* modelName, const wchar_t* triggerFile,
+                              const wchar_t* triggerName, int loadParam, float x, float y, float z) = 0;
+};
+
+class CHintStatic : public CHintBase {
+public:
+    enum EState { eIdle = 0, eResting = 1, eFadingIn = 2, eShown = 3 };
+
+    CHintStatic() = default;
+    ~CHintStatic() override;
+    CHintStatic(const CHintStatic&) = delete;
+    CHintStatic& operator=(const CHintStatic&) = delete;
+
+    bool Load(int loadParam) override;
+    bool UnLoad(int loadParam) override;
+    // While disabled the hint keeps its state whatever the cursor does.
+    void SetVisible(bool visible) override { mEnabled = visible ? 1 : 0; }
+    // Idle -> resting (cursor on the area) -> after 1 s fading in over 0.3 s -> shown;
+    // the cursor leaving the area sends it back to idle at once.
+    void Update(float dt, qelgame::CMouseCursor* cursor) override;
+    // The picture while fading in or shown.
+    void Render() override;
+    void ReInit() override;
+    // The trigger model stays the caller's.
+    bool Init(const wchar_t* modelFile, const wchar_t* modelName, int loadParam, qelgame::CTriangleObject3D* trigger,
+              float x, float y, float z) override;
+    // The trigger model is loaded from its file and owned.
+    bool InitFromFile(const wchar_t* modelFile, const wchar_t* modelName, const wchar_t* triggerFile,
+                      const wchar_t* triggerName, int loadParam, float x, float y, float z) override;
+
+    const qelmath::Vec3<float>& GetPosition() const { return mPosition; }
+
+    int mState = eIdle;
+    float mTimer = 0.0f;
+    qelgame::CTriangleObject3D* mTrigger = nullptr;
+    unsigned char mOwnsTrigger = 0;
+    unsigned char mEnabled = 1;
+    qelmath::Vec3<float> mPosition{};
+    qelgame::CStaticObject3D* mPicture = nullptr; // owned
+};
 
 class CHintManager {
 public:
-    void ReInitAll() {}
-    void DeleteAll() { mCount = 0; mLastId = 0; }
-    void UpdateAll(float, qelgame::CMouseCursor*) {}
-    void RenderAll() {}
-    // A marker from its picture and trigger model files; its id, -1 on failure.
-    int AddHintFromFile(const wchar_t* modelFile, const wchar_t* modelName, const wchar_t* triggerFile,
-                        const wchar_t* triggerName, int loadParam, const qelmath::Vec3<float>& position);
+    CHintManager() = default;
+    ~CHintManager() { DeleteAll(); }
+    CHintManager(const CHintManager&) = delete;
+    CHintManager& operator=(const CHintManager&) = delete;
 
-    // A recipe card shown over a pick model; its id, -1 on failure.
-    int AddHint(const wchar_t* modelFile, const wchar_t* modelName, qelgame::CTriangleObject3D* pick,
-                const qelmath::Vec3<float>& position)
+    // A hint over the caller's trigger model; its id, -1 on failure.
+    int AddHint(const wchar_t* modelFile, const wchar_t* modelName, qelgame::CTriangleObject3D* trigger, float x,
+                float y, float z);
+    int AddHint(const wchar_t* modelFile, const wchar_t* modelName, qelgame::CTriangleObject3D* trigger,
+                const qelmath::Vec3<float>& p)
     {
-        if (!modelFile || !modelName || !pick) return -1;
-        (void)position;
-        ++mCount;
-        return ++mLastId;
+        return AddHint(modelFile, modelName, trigger, p.x, p.y, p.z);
     }
-    void ChangeHint(int, const wchar_t*, const wchar_t*, qelgame::CTriangleObject3D*) {}
-    void SetVisible(int, bool) {}
+    // A hint whose trigger model is read from a file; its id, -1 on failure.
+    int AddHintFromFile(const wchar_t* modelFile, const wchar_t* modelName, const wchar_t* triggerFile,
+                        const wchar_t* triggerName, float x, float y, float z);
+    int AddHintFromFile(const wchar_t* modelFile, const wchar_t* modelName, const wchar_t* triggerFile,
+                        const wchar_t* triggerName, const qelmath::Vec3<float>& p)
+    {
+        return AddHintFromFile(modelFile, modelName, triggerFile, triggerName, p.x, p.y, p.z);
+    }
+    // Replaces the hint under the id by a new picture at the same place; nothing for an unknown id.
+    void ChangeHint(int id, const wchar_t* modelFile, const wchar_t* modelName, qelgame::CTriangleObject3D* trigger);
+    // Enables or disables the hint under the id.
+    void SetVisible(int id, bool visible);
+    void UpdateAll(float dt, qelgame::CMouseCursor* cursor);
+    void RenderAll();
+    void ReInitAll();
+    // Deletes every hint; the next id handed out is 1 again.
+    void DeleteAll();
 
-    int mCount = 0;
+    CHintBase* Find(int id) const;
+    std::size_t Count() const { return mHints.size(); }
+
+private:
+    int NextId();
+
+    std::map<int, CHintBase*> mHints;
     int mLastId = 0;
 };
 
 class CHintArrow {
 public:
+    static constexpr int kHidden = 8;
+    static constexpr float kLife = 3.0f;
+
     CHintArrow();
     ~CHintArrow();
     CHintArrow(const CHintArrow&) = delete;
     CHintArrow& operator=(const CHintArrow&) = delete;
-    // Loads the arrow model; nothing to load yet: true.
-    bool Load() { return true; }
+
+    // Loads "pole_arrow" of "dhw_tutor_hint_01.QELM" (hidden); true when it loaded.
+    bool Load();
+    // Plays "Otricatelnyi_zvuk" and shows the arrow bobbing towards the point
+    // from direction 0..7 (see GetArrowDirection) for 3 s.
     void Show(float x, float y, float z, int direction);
     void Update(float dt);
-    void Render() {}
+    void Render();
+    void ReInit();
+    bool IsShown() const { return mDirection != kHidden; }
 
-    int mDirection = 8; // 8: hidden
+    qelgame::CStaticObject3D* mModel = nullptr; // through mMemControl
+    CMemControlKt mMemControl;
+    int mDirection = kHidden;
     float mTime = 4.0f;
-    qelmath::Vec3<float> mPoint{};
+    qelmath::Vec3<float> mBase{};
+    qelmath::Vec3<float> mDir{};
 };
+
+// The unit vector of an arrow direction in the x-z plane: 0 (1, 0, 0), then
+// every 45 degrees counter-clockwise up to 7 (s, 0, -s); zero for any other value.
+qelmath::Vec3<float> GetArrowDirection(int direction);
 
 // Plays "Nedostatochno_deneg" and points the arrow at the money.
 void ShowNoMoneyArrow();
-// Points the arrow at the warehouse (it is full).
+// The warehouse is full.
 void ShowWareFullArrow();
+// A good the building needs is short.
+void ShowShortGoodsArrow();
+// The sky light wants oil.
+void ShowOilArrow();
 
 // Made by the screen controller with its menus.
 extern CHintManager* g_Hints;

@@ -85,6 +85,10 @@ def design(n):
         goals.append((kind, 2 + n // 12))
     if n >= 15 and len(goals) < 4:
         goals.append(("kamen", 2 + n // 20))
+    if n == 0:
+        # The first tutorial night asks only for what its hints teach: a
+        # second pumpkin vampire bought and pumpkins carried in.
+        goals = [("crTykva", 2), ("tykva", 3)]
     gold = 180 + 5 * n
     lvl["win"] = {"GoldT": gold, "SilverT": round_to(gold * 1.5, 10), "goals": goals[:4]}
 

@@ -222,6 +222,9 @@ def main():
     # Scene weather: a thunder roll after a flash, the crackle of an arc.
     write("grom.wav", [s * (1.0 - i / 12000.0) for i, s in enumerate(noise(1.5, 0.5, seed=43))])
     write("tresk.wav", noise(0.07, 0.25, seed=45))
+    # Hints: a hint pops up (two soft bells), and money is short (a low double buzz).
+    write("hint.wav", chord(0.12, [784], 0.4) + chord(0.25, [1046.5], 0.35))
+    write("nedostatochno_deneg.wav", chord(0.12, [147, 156], 0.45) + [0.0] * 400 + chord(0.12, [147, 156], 0.45))
 
 
 if __name__ == "__main__":

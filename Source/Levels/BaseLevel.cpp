@@ -154,7 +154,7 @@ bool CBaseLevel::Restart()
     if (mHasMarket && g_Hints) {
         const Vec3 p = GetPosFromT(L"dhw_pole_dom_01.QELT", L"dom_transport1_hint_T");
         g_Hints->AddHintFromFile(L"dhw_pole_dom_01.QELM", L"pole_dom_transport1_hint", L"dhw_pole_dom_01.QELT",
-                                 L"pole_dom_transport_01_T", 11, p);
+                                 L"pole_dom_transport_01_T", p);
     }
     SetMoney(mMoney);
     return true;
@@ -195,7 +195,7 @@ bool CBaseLevel::UnLoad(int loadParam)
         if (g_LoadManager) g_LoadManager->UnLoadCreature(kind, loadParam);
     for (CBuilding* b : mBuildings) {
         auto it = g_BuildingNames.find(b->mKind);
-        if (g_LoadManager && it != g_BuildingNames.end()) g_LoadManager->UnLoad(L"b_" + it->second);
+        if (g_LoadManager && it != g_BuildingNames.end()) g_LoadManager->UnLoad(L"b_" + it->second, loadParam);
     }
     return true;
 }
@@ -231,6 +231,8 @@ void CBaseLevel::Release()
     // frame has deleted it and cleared the pointer already.
     delete mYesNo;
     mYesNo = nullptr;
+    // The buildings' hints borrow the buildings' trigger models: they go first.
+    if (g_Hints) g_Hints->DeleteAll();
     // The entries become null; the lists keep their length.
     mFieldObjects.clear();
     DeleteAll(mCreatures);

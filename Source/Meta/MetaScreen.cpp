@@ -21,7 +21,6 @@
 #include <cwchar>
 
 std::array<std::uint8_t, 50>& g_TalkSeen = g_CurrentProfile.StoryFlags;
-std::array<std::uint8_t, 50>& g_HintDone = g_CurrentProfile.HintDone;
 
 CMetaScreen* g_MetaScreen = nullptr;
 

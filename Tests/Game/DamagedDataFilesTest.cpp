@@ -3,6 +3,7 @@
 // reader then does (defaults, a fallback, an empty scene).
 #include "Anim/AnimFixture.h"
 #include "AppConfig.h"
+#include "HintMenu.h"
 #include "IniFile.h"
 #include "Interface/InterfaceBack.h"
 #include "Objects/MaxAnim.h"
@@ -126,6 +127,8 @@ TEST_F(DamagedDataFiles, MissingEmptyOrCutShortFilesAreLoggedByName)
          [this](const std::wstring&) { qelgame::CMouseCursor(mCore.get()).Load(L"Data\\Cursors\\Cursors.xml"); }},
         {"texts", "DataLoc/Texts/Menus.xml", DataSetFile("DataLoc/Texts/Menus.xml"), 80, all,
          [](const std::wstring&) { qelgame::CTextManager().Load(L"DataLoc\\Texts\\Menus.xml"); }},
+        {"hint pop-up", "Data/Interface/HintMenu.xml", DataSetFile("Data/Interface/HintMenu.xml"), 300, all,
+         [this](const std::wstring&) { CHintMenu(mCore.get()).Load(L"Data\\Interface\\HintMenu.xml"); }},
     };
 
     const char* damageNames[] = {"missing", "empty", "cut short"};

@@ -14,6 +14,7 @@ protected:
     {
         LogicFixture::SetUp();
         g_HintMenu = new CHintMenu(mCore.get());
+        ASSERT_TRUE(g_HintMenu->Load(L"Data\\Interface\\HintMenu.xml"));
         mTracker = std::make_unique<CAwardsTracker>();
     }
     void TearDown() override
@@ -45,7 +46,8 @@ TEST_F(AwardsRoomTest, TheRoomShowsExactlyTheAwardsTheTrackerHolds)
     mTracker->LoadFromProfile(flags, 0, {});
     for (int i = 0; i < kAwardCount; ++i)
         EXPECT_EQ(g_AwardsMenu->mAwards[i].object->visible, i == 0 || i == 5 || i == 17 ? 1 : 0) << i;
-    EXPECT_EQ(g_HintMenu->mTexts[L"award_06"], std::wstring(g_TextManager->GetText(L"k_awards", L"t_award_n_06")) +
+    ASSERT_NE(g_HintMenu->FindHint(L"award_06"), nullptr);
+    EXPECT_EQ(g_HintMenu->FindHint(L"award_06")->text, std::wstring(g_TextManager->GetText(L"k_awards", L"t_award_n_06")) +
                                                    L"\n\n" + g_TextManager->GetText(L"k_awards", L"t_award_06"));
 }
 
@@ -56,7 +58,8 @@ TEST_F(AwardsRoomTest, APopUpFadesInTakesAClickOnlyWhenShownAndHandsOverToTheNex
     CAwardsMenu& menu = *g_AwardsMenu;
     EXPECT_TRUE(menu.IsShowingAward());
     EXPECT_EQ(menu.mCurrentAward, 3);
-    EXPECT_EQ(g_HintMenu->mShown.back().name, L"foo_hint");
+    ASSERT_FALSE(g_HintMenu->GetQueue().empty());
+    EXPECT_EQ(g_HintMenu->GetQueue().back().name, L"foo_hint");
 
     Step(0.1f, true); // a click during the fade-in does nothing
     Step(0.1f, false);

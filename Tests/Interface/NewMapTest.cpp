@@ -24,6 +24,7 @@ protected:
         LogicFixture::SetUp();
         g_TextManager->Load(L"DataLoc\\Texts\\Map.xml");
         g_HintMenu = new CHintMenu(mCore.get());
+        ASSERT_TRUE(g_HintMenu->Load(L"Data\\Interface\\HintMenu.xml"));
     }
     void TearDown() override
     {
@@ -314,8 +315,8 @@ TEST_F(MapTest, PlayRefusesAMissingItemAndOtherwiseStartsTheSelectedLevel)
     map.SelectCell(1);
     Click(420.0f, -340.0f);
     EXPECT_EQ(map.mState, CNewMap::eShown);
-    ASSERT_FALSE(g_HintMenu->mShown.empty());
-    EXPECT_EQ(g_HintMenu->mShown.back().name, L"hint_shop_08_2");
+    ASSERT_FALSE(g_HintMenu->GetQueue().empty());
+    EXPECT_EQ(g_HintMenu->GetQueue().back().name, L"hint_shop_08_2");
 
     mLogic->mShop->mLevels[3] = 1;
     Click(420.0f, -340.0f);
@@ -329,6 +330,7 @@ TEST_F(MapTest, PlayRefusesAMissingItemAndOtherwiseStartsTheSelectedLevel)
 
 TEST_F(MapTest, ClickingACellSelectsItOnlyWhenItIsOpen)
 {
+    g_CurrentProfile.HintDone[0] = 1; // the map's first hint, which holds the clicks, was seen
     CNewMap& map = MapShown();
     map.SetCellState(1, 2, false);
     const qelmath::Vec3<float> closed = map.GetCell(2)->position, open = map.GetCell(1)->position;

@@ -212,8 +212,9 @@ TEST_F(Goods, AClickCollectsWhenTheWarehouseHasRoom)
     Click(60.0f, -20.0f);
     EXPECT_EQ(second->mState, 0);
     EXPECT_EQ(arrow.mDirection, 7);
-    EXPECT_EQ(arrow.mPoint.x, 370.0f);
-    EXPECT_EQ(arrow.mPoint.z, -354.0f);
+    // The arrow bobs towards the warehouse from 150 units away.
+    EXPECT_NEAR(arrow.mBase.x + 150.0f * arrow.mDir.x, 370.0f, 1e-3f);
+    EXPECT_NEAR(arrow.mBase.z + 150.0f * arrow.mDir.z, -354.0f, 1e-3f);
     EXPECT_FALSE(second->PickUp());
     EXPECT_TRUE(mCore->GetSound()->WasPlayed(L"Sklad_zapolnen"));
     EXPECT_EQ(ware.GetCount(ePrKamen), 1);
@@ -442,7 +443,9 @@ TEST_F(Goods, TheLastItemOfACollectionGrantsAWeapon)
 
 TEST_F(Goods, TheSlugHintShowsOnlyOnce)
 {
+    CopyGameFile("Data/Interface/HintMenu.xml");
     CHintMenu hints(mCore.get());
+    ASSERT_TRUE(hints.Load(L"Data\\Interface\\HintMenu.xml"));
     g_HintMenu = &hints;
     g_CurrentProfile.HintDone[22] = 0;
     Running();
@@ -451,9 +454,9 @@ TEST_F(Goods, TheSlugHintShowsOnlyOnce)
         p->Launch(-60.0f, 100.0f, 10.0f, 0);
         Run(10.6f);
     }
-    ASSERT_EQ(hints.mShown.size(), 1u);
-    EXPECT_EQ(hints.mShown[0].name, L"hint_slug_01");
-    EXPECT_EQ(hints.mShown[0].x, -60.0f);
+    ASSERT_EQ(hints.GetQueue().size(), 1u);
+    EXPECT_EQ(hints.GetQueue()[0].name, L"hint_slug_01");
+    EXPECT_EQ(hints.GetQueue()[0].anchor.x, -60.0f);
     EXPECT_EQ(g_CurrentProfile.HintDone[22], 1);
     g_CurrentProfile.HintDone[22] = 0;
     g_HintMenu = nullptr;

@@ -6,6 +6,7 @@
 #include "EngineGlobals.h"
 #include "Interface/NewMap.h"
 #include "Interface/NewTalker.h"
+#include "Left/LoadManager.h"
 #include "Left/Win.h"
 #include "Levels/BaseLevel.h"
 #include "Logic.h"
@@ -77,6 +78,8 @@ protected:
     void TearDown() override
     {
         mLogic.reset();
+        // The prototypes were made on this test's engine core.
+        if (g_LoadManager) g_LoadManager->Clear();
         g_ProfileStore = nullptr;
         mStore.reset();
         mCursor.reset();

@@ -2,6 +2,7 @@
 // entry comes first, then the intro plays, its skip button ends it, and the
 // campaign goes on to its next state (the hub's cabinet, where the first
 // talk waits). The whole game on the null devices and the shipped data set.
+#include "HintMenu.h"
 #include "Interface/MainMenu.h"
 #include "Interface/UserNameMenu.h"
 #include "Logic.h"
@@ -11,6 +12,7 @@
 #include "Screen/ScreenFixture.h"
 #include "UserProfile.h"
 #include "qelcore/RenderSystem.h"
+#include "qelgame/GUI.h"
 #include "qelgame/ScriptFunctions.h"
 #include "Left/StartRolik.h"
 #include "qelvideo/QelVideo.h"
@@ -119,6 +121,15 @@ TEST_F(PlayScenario, ANewPlayerMeetsTheGeneralInTheCabinetAndLeavesForTheMapByTh
     }
     Play(1.0f);
     EXPECT_FALSE(g_NewTalker->IsActive());
+
+    // After the talk the cabinet's hint points at the map; its OK button closes it.
+    ASSERT_TRUE(g_HintMenu->IsShown());
+    EXPECT_EQ(g_HintMenu->GetQueue().front().name, L"cab_hint_01");
+    const qelmath::Vec3<float> ok =
+        g_HintMenu->GetBox()->Button(qelgame::CGUIMessageBox::eBoxOk)->GetGlobalMatrix().TransformPoint({});
+    ClickAt(ok.x, ok.z);
+    Play(1.0f);
+    EXPECT_FALSE(g_HintMenu->IsShown());
 
     // The hub's map button, bottom right: the cabinet fades out and the map opens.
     ASSERT_NE(g_MetaButtonsForm, nullptr);
