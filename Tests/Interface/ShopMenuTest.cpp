@@ -302,19 +302,21 @@ TEST_F(ShopTest, AWeaponPickedInTheChestBecomesTheLevelsWeapon)
 
 TEST_F(ShopTest, TheFirstVisitsHintHoldsBackOnlyWhileItIsUp)
 {
+    CopyGameFile("Data/Interface/HintMenu.xml");
     CHintMenu hints(mCore.get());
+    ASSERT_TRUE(hints.Load(L"Data\\Interface\\HintMenu.xml"));
     g_HintMenu = &hints;
-    hints.mUp = true; // the hint box stays up until the test lets it go
     g_CurrentProfile.HintDone[18] = 1; // the laboratory has sent the player here
     CShopMenu& shop = ShopShown(0);
-    ASSERT_FALSE(hints.mShown.empty());
-    EXPECT_EQ(hints.mShown.front().name, L"hint_shop_06");
+    ASSERT_FALSE(hints.GetQueue().empty());
+    EXPECT_EQ(hints.GetQueue().front().name, L"hint_shop_06");
+    EXPECT_TRUE(hints.IsShown()); // the box stays up until the test lets it go
     EXPECT_EQ(g_CurrentProfile.HintDone[19], 1);
     EXPECT_FALSE(shop.mCloseButton->GetEnable());
     ClickAt(CentreOf(shop.mCloseButton));
     EXPECT_EQ(shop.mState, 2);
 
-    hints.mUp = false;
+    hints.Close(1, 0.0f);
     Frame();
     EXPECT_TRUE(shop.mCloseButton->GetEnable());
     ClickAt(CentreOf(shop.mCloseButton));

@@ -144,7 +144,9 @@ TEST_F(FieldWindows, TheWeaponWindowShowsTheNewestWeaponOnlyWithAChest)
 
 TEST_F(FieldWindows, TheKeysHintFollowsTheFirstKeyWindowOnce)
 {
+    CopyGameFile("Data/Interface/HintMenu.xml");
     CHintMenu hints(mCore.get());
+    ASSERT_TRUE(hints.Load(L"Data\\Interface\\HintMenu.xml"));
     g_HintMenu = &hints;
     g_CurrentProfile.HintDone[38] = 0;
     for (int key : {1, 2}) {
@@ -155,8 +157,8 @@ TEST_F(FieldWindows, TheKeysHintFollowsTheFirstKeyWindowOnce)
         RunWindow(*w);
         delete w;
     }
-    ASSERT_EQ(hints.mShown.size(), 1u);
-    EXPECT_EQ(hints.mShown[0].name, L"hint_key_05");
+    ASSERT_EQ(hints.GetQueue().size(), 1u);
+    EXPECT_EQ(hints.GetQueue()[0].name, L"hint_key_05");
     g_HintMenu = nullptr;
     g_CurrentProfile.HintDone[38] = 0;
 }
