@@ -47,3 +47,8 @@ void ShowWareFullArrow()
 {
     if (g_HintArrow) g_HintArrow->Show(370.0f, 120.0f, -354.0f, 7);
 }
+
+void ShowOilArrow()
+{
+    if (g_HintArrow) g_HintArrow->Show(0.0f, 120.0f, 250.0f, 0);
+}

@@ -53,6 +53,8 @@ public:
 void ShowNoMoneyArrow();
 // Points the arrow at the warehouse (it is full).
 void ShowWareFullArrow();
+// Points the arrow at the oil well (a sky light was clicked without bottles).
+void ShowOilArrow();
 
 // Made by the screen controller with its menus.
 extern CHintManager* g_Hints;

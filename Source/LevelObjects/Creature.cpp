@@ -1,6 +1,7 @@
 #include "LevelObjects/Creature.h"
 
 #include "EngineGlobals.h"
+#include "LevelObjects/SkyLight.h"
 #include "LevelObjects/Zombie.h"
 #include "Utils.h"
 #include "qelcore/QelString.h"
@@ -390,6 +391,11 @@ bool CCrHelper::Init(int loadParam, int level)
     mLevelOfKind = level;
     mRoam.SetSpeed(g_HelperSpeeds.SpeedIdle);
     return InitModels(loadParam);
+}
+
+CCrHelper::~CCrHelper()
+{
+    if (mTargetLight) mTargetLight->ClearPendingCarrier();
 }
 
 void CCrHelper::DoUpdate(float dt, qelgame::CMouseCursor* cursor)

@@ -22,6 +22,7 @@
 class CMemControlKt;
 class CProduct;
 class CBaseLevel;
+class CSkyLight;
 namespace qelgame { class CStaticObject3D; }
 namespace Sparvex { class CParticleEffect; }
 // What a zombie is to a creature it eats or harasses (declared with the zombies).
@@ -204,4 +205,9 @@ public:
     int mLevelOfKind = 0;
 
     CProduct* mTargetProduct = nullptr; // the product it goes to and holds
+
+    // The sky light it brings a bottle to (not owned); the light clears it,
+    // and the helper clears the light's pointer to it when it goes first.
+    ~CCrHelper() override;
+    CSkyLight* mTargetLight = nullptr;
 };
