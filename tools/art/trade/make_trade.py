@@ -158,7 +158,8 @@ icon_objects.append(obj("pole_ico_fuel", quad(tile("pole_ico_fuel", "OIL", "#302
 # --- wells -------------------------------------------------------------------------------
 
 APTEKA = (330, 60)
-DERRICK = (-345, 40)
+DERRICK = (-345, 80)
+DERRICK_PRICE = (-262, 100)
 GRIBNIK_BTN = (-470, -200)
 BOLOTO_BTN = (-405, -200)
 
@@ -185,8 +186,8 @@ for f in range(1, 17):
     dom_objects.append(obj("pod_neft_%02d" % f, quad(ring, size, size, y=3)))
 
 well_objects = []
-well_objects.append(obj("well_gribnik_use", quad(tile("well_gribnik_use", "BLD", "#a02030"), 56, 56, y=2)))
-well_objects.append(obj("well_boloto_use", quad(tile("well_boloto_use", "SLM", "#308030"), 56, 56, y=2)))
+well_objects.append(obj("well_gribnik_use", quad(tile("well_gribnik_use", "BLOOD", "#a02030", "roundtop"), 56, 56, y=2)))
+well_objects.append(obj("well_boloto_use", quad(tile("well_boloto_use", "SLIME", "#308030", "roundtop"), 56, 56, y=2)))
 well_objects.append(obj("well_trigger", quad(tile("well_trigger", "", "#ffffff", "plate"), 10, 10, y=0, alpha=0)))
 well_objects.append(obj("well_price_ok", quad(tile("well_price_ok", "", "#306030", "plate"), 64, 22, y=2)))
 well_objects.append(obj("well_price_low", quad(tile("well_price_low", "", "#703030", "plate"), 64, 22, y=2)))
@@ -215,7 +216,7 @@ def svg():
     out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">' % (COLS * CELL, rows * CELL)]
     for n, (name, label, fill, shape) in enumerate(tiles):
         x0, y0 = (n % COLS) * CELL, (n // COLS) * CELL
-        if shape == "round":
+        if shape in ("round", "roundtop"):
             out.append('<circle cx="%d" cy="%d" r="29" fill="%s" stroke="#1a1020" stroke-width="4"/>'
                        % (x0 + 32, y0 + 32, fill))
         elif shape == "tag":
@@ -224,7 +225,11 @@ def svg():
         else:
             out.append('<rect x="%d" y="%d" width="60" height="60" rx="8" fill="%s" fill-opacity="0.95" '
                        'stroke="#c8a860" stroke-width="3"/>' % (x0 + 2, y0 + 2, fill))
-        if label:
+        if label and shape == "roundtop":
+            out.append('<text x="%d" y="%d" font-family="DejaVu Sans" font-weight="bold" font-size="11" '
+                       'text-anchor="middle" fill="#ffffff" stroke="#000000" stroke-width="0.6">%s</text>'
+                       % (x0 + 32, y0 + 22, label))
+        elif label:
             size = 26 if len(label) <= 2 else 17 if len(label) <= 3 else 13 if len(label) <= 4 else 11
             out.append('<text x="%d" y="%d" font-family="DejaVu Sans" font-weight="bold" font-size="%d" '
                        'text-anchor="middle" fill="#ffffff" stroke="#000000" stroke-width="1">%s</text>'
@@ -248,7 +253,7 @@ def background(name, look, model, cx, cz, w, h, extra=""):
             '  </Background>' % (name, look, place(cx, cz, w, h), extra, model))
 
 
-def button(name, look, model, cx, cz, w, h, over=None, disabled=None, text="", size=14, extra=""):
+def button(name, look, model, cx, cz, w, h, over=None, disabled=None, text="", size=14, extra="", valign="CENTER"):
     props = 'Default_FileName_Model="%s"' % model
     if over:
         props += ' Over_LoadName="%s"' % over
@@ -256,8 +261,8 @@ def button(name, look, model, cx, cz, w, h, over=None, disabled=None, text="", s
         props += ' Disable_LoadName="%s"' % disabled
     return ('  <Button Name="%s" LoadName="%s" %s%s>\n    <BaseProperty %s>\n'
             '      <Sounds><Click Name="I_Button_Small_Down"/><Up Name="I_Button_Small_Up"/></Sounds>\n'
-            '    </BaseProperty>\n    %s\n    <Text Value="%s" Color="0xFFF4E4B0"/>\n  </Button>'
-            % (name, look, place(cx, cz, w, h), extra, props, FONT % size, text))
+            '    </BaseProperty>\n    %s\n    <Text Value="%s" VOrientation="%s" Color="0xFFF4E4B0"/>\n  </Button>'
+            % (name, look, place(cx, cz, w, h), extra, props, FONT % size, text, valign))
 
 
 def box_of(name):
@@ -313,7 +318,7 @@ def forms():
                 kept("Coin", "kontrakt_coin")]
     for q in range(5):
         contract.append(label("LNum%d" % q, -30, 56 - 28 * q, 40, 22, 15, color="0xFF302010"))
-    contract.append(label("LPrice", -40, 85, 70, 22, 15, color="0xFF302010", align="LEFT"))
+    contract.append(label("LPrice", -40, 85, 50, 22, 15, color="0xFF302010", align="LEFT"))
     contract.append(label("LTitle", 0, 40, 10, 10, 8, value=""))
     for q in range(5):
         contract.append(background("Check%d" % q, "kontrakt_check", MENU, 40, 56 - 28 * q, 20, 20))
@@ -323,10 +328,10 @@ def forms():
     forms_file = "dhw_well_forms.QELM"
     out["WellGribnik.xml"] = form("WellGribnik", "The mushroom well: its bottles on the use button.",
                                   [button("BUse", "well_gribnik_use", forms_file, GRIBNIK_BTN[0], GRIBNIK_BTN[1],
-                                          56, 56, size=16)])
+                                          56, 56, size=18, valign="BOTTOM")])
     out["WellBoloto.xml"] = form("WellBoloto", "The swamp well: its bottles on the use button.",
                                  [button("BUse", "well_boloto_use", forms_file, BOLOTO_BTN[0], BOLOTO_BTN[1],
-                                         56, 56, size=16)])
+                                         56, 56, size=18, valign="BOTTOM")])
     out["WellApteka.xml"] = form("WellApteka", "The pharmacy: its click area and the price of a refill.",
                                  [button("Back", "well_trigger", forms_file, APTEKA[0], APTEKA[1], 100, 90),
                                   background("PriceBack", "well_price_ok", forms_file, APTEKA[0], APTEKA[1] - 55,
@@ -334,12 +339,12 @@ def forms():
                                   label("LPrice", APTEKA[0], APTEKA[1] - 55, 64, 22, 15)])
     out["WellFuel.xml"] = form("WellFuel", "The oil derrick: its click area, the drilling price and the upgrade.",
                                [button("Back", "well_trigger", forms_file, DERRICK[0], DERRICK[1], 100, 124),
-                                background("podPriceDef", "well_price_ok", forms_file, DERRICK[0], DERRICK[1] - 75,
-                                           64, 22),
-                                background("podPriceDis", "well_price_low", forms_file, DERRICK[0],
-                                           DERRICK[1] - 75, 64, 22, extra=' Visible="0"'),
-                                label("LPrice", DERRICK[0], DERRICK[1] - 75, 64, 22, 15),
-                                button("BUp", "well_up", forms_file, DERRICK[0], DERRICK[1] - 102, 56, 22,
+                                background("podPriceDef", "well_price_ok", forms_file, DERRICK_PRICE[0],
+                                           DERRICK_PRICE[1], 64, 22),
+                                background("podPriceDis", "well_price_low", forms_file, DERRICK_PRICE[0],
+                                           DERRICK_PRICE[1], 64, 22, extra=' Visible="0"'),
+                                label("LPrice", DERRICK_PRICE[0], DERRICK_PRICE[1], 64, 22, 15),
+                                button("BUp", "well_up", forms_file, DERRICK_PRICE[0], DERRICK_PRICE[1] - 28, 56, 22,
                                        disabled="well_up_dis", size=13)])
     return out
 
