@@ -361,6 +361,22 @@ TEST_F(Trade, BottlesActOnCreaturesAndBuildingsOneAtATime)
     auto* vampire = dynamic_cast<CCrGeneric*>(level.mCreatures.at(0));
     ASSERT_NE(vampire, nullptr);
 
+    // A press on the use button hands a bottle to the cursor and leaves the
+    // click to the others of the frame.
+    const qelmath::Vec3<float> at = g1->mUseButton->GetPosition3D();
+    mCursor->SetPosition(static_cast<int>(512 + at.x), static_cast<int>(384 - at.z));
+    mCore->GetInput()->InjectButton(0, true);
+    mCore->GetInput()->Update();
+    g_ClickPending = 1;
+    g1->Update(1.0f / 60.0f, mCursor.get());
+    EXPECT_EQ(level.mBucketKind, 1);
+    EXPECT_EQ(g_ClickPending, 1);
+    EXPECT_EQ(g1->mCount, 2); // nothing is spent before it is used
+    mCore->GetInput()->InjectButton(0, false);
+    mCore->GetInput()->Update();
+    level.DropBottle();
+    EXPECT_EQ(level.mBucketKind, 0);
+
     // A blood bottle taken from the second well is that well's one bottle.
     g2->TakeBucket();
     EXPECT_EQ(level.mBucketKind, 1);
