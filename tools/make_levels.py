@@ -97,7 +97,7 @@ def design(n):
     if n >= 6 and (n == 6 or n % 4 == 2):
         wells.append({"Type": "gribnik", "RecoverTime": 20, "UsePrice": 0, "NumRefills": 3})
     if n >= 8 and (n == 8 or n % 5 == 3):
-        wells.append({"Type": "boloto", "RecoverTime": 25, "UsePrice": 0, "NumRefills": 3})
+        wells.append({"Type": "boloto", "RecoverTime": 25, "UsePrice": 0, "NumRefills": 3, "EffectNum": 3})
     if n >= 20 and n % 3 == 0:
         wells.append({"Type": "apteka", "RecoverTime": 30, "UsePrice": 20, "EffectNum": 1})
     if n >= 25 and n % 6 == 1:

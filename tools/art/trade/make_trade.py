@@ -209,6 +209,13 @@ sun_objects.append(obj("pole_sun_light_weed_burn", quad(tile("sun_weed_burn", ""
 sun_objects.append(obj("antisun_fireball", quad(tile("sun_fireball", "", "#f08020"), 30, 30, y=4)))
 sun_objects.append(obj("antisun_cloud", quad(tile("sun_cloud", "", "#808080"), 40, 30, y=4)))
 sun_picks = [pick("pole_sun_light_spot_T", 0, 0, 96, 56, y=0)]
+# The small dial counting a burn (drawn beside the light).
+timer_objects = [
+    obj("kaktus_timer_bacground", quad(tile("kaktus_timer_back", "", "#302018"), 30, 30, y=6)),
+    obj("kaktus_timer_dial", quad(tile("kaktus_timer_dial", "", "#f08020"), 24, 24, y=7)),
+    obj("kaktus_timer_dial_alfa", {"rect": [-12, -12, 12, 12], "y": 7, "color": [0.2, 0.1, 0.05], "alpha": 1}),
+    obj("kaktus_timer_arrow", {"rect": [-1, 0, 1, 12], "y": 8, "color": [1, 1, 0.8], "alpha": 1}),
+]
 
 
 def svg():
@@ -375,6 +382,8 @@ def main():
              "objects": sun_objects},
             {"out": "GameData/Data/Models/dhw_pole_sun_light_01.QELT", "pick": True, "comment": "its click area",
              "objects": sun_picks},
+            {"out": "GameData/Data/Models/DHW_GP.QELM", "comment": "the sky light's burn dial",
+             "objects": timer_objects},
         ],
     }
     with open(os.path.join(HERE, "art.json"), "w") as f:
