@@ -38,6 +38,10 @@ BUILDINGS = [
 # Goods the market may offer, by the level number from which they sell there.
 MARKET_GOODS = [("tykva", 4), ("morda", 4), ("chesnok", 45), ("kamen", 15), ("sok", 10),
                 ("bomby", 20), ("doski", 30)]
+# Contracts of Data/Logic/Contracts.xml, by the level number from which the
+# goods they want can be made there.
+CONTRACTS = [("pumpkins_small", 1), ("masks_and_bombs", 4), ("siege_order", 15), ("juice_and_gas", 17),
+             ("garden_mix", 45)]
 
 
 def round_to(value, step):
@@ -97,7 +101,7 @@ def design(n):
     if n >= 6 and (n == 6 or n % 4 == 2):
         wells.append({"Type": "gribnik", "RecoverTime": 20, "UsePrice": 0, "NumRefills": 3})
     if n >= 8 and (n == 8 or n % 5 == 3):
-        wells.append({"Type": "boloto", "RecoverTime": 25, "UsePrice": 0, "NumRefills": 3})
+        wells.append({"Type": "boloto", "RecoverTime": 25, "UsePrice": 0, "NumRefills": 3, "EffectNum": 3})
     if n >= 20 and n % 3 == 0:
         wells.append({"Type": "apteka", "RecoverTime": 30, "UsePrice": 20, "EffectNum": 1})
     if n >= 25 and n % 6 == 1:
@@ -133,6 +137,9 @@ def design(n):
 
     lvl["market"] = [g for g, first in MARKET_GOODS if first <= n] if n >= 4 else []
     lvl["transporUpLevel"] = min(2, n // 20)
+    # The two newest contracts: the first from the start, the second later.
+    offered = [c for c, first in CONTRACTS if first <= n][-2:]
+    lvl["contracts"] = [(name, 0 if i == 0 else 90) for i, name in enumerate(offered)]
     return lvl
 
 
@@ -172,7 +179,15 @@ def level_xml(lvl):
         out.append("  </ZombieWaves>")
     if lvl["market"]:
         out.append("  <Market%s/>" % "".join(' %s="1"' % g for g in lvl["market"]))
-    out.append('  <Ware transporUpLevel="%i"/>' % lvl["transporUpLevel"])
+    if lvl["contracts"]:
+        out.append('  <Ware transporUpLevel="%i">' % lvl["transporUpLevel"])
+        out.append("    <Contracts>")
+        for name, start in lvl["contracts"]:
+            out.append('      <Contract Name="%s" Start="%i"/>' % (name, start))
+        out.append("    </Contracts>")
+        out.append("  </Ware>")
+    else:
+        out.append('  <Ware transporUpLevel="%i"/>' % lvl["transporUpLevel"])
     out.append("</Level>")
     return "\n".join(out) + "\n"
 

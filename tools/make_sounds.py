@@ -225,6 +225,18 @@ def main():
     # Hints: a hint pops up (two soft bells), and money is short (a low double buzz).
     write("hint.wav", chord(0.12, [784], 0.4) + chord(0.25, [1046.5], 0.35))
     write("nedostatochno_deneg.wav", chord(0.12, [147, 156], 0.45) + [0.0] * 400 + chord(0.12, [147, 156], 0.45))
+    # Trade and wells: a contract line crossed out, a whole contract done,
+    # a bottle taken and given back, the derrick drilling, a bottle about to
+    # appear and thrown, a sky light appearing and its cactus hit.
+    write("vycherkivanie_stroki.wav", noise(0.12, 0.3, seed=51) + chirp(0.05, 900, 1200, 0.3))
+    write("sbrannyi_kontrakt.wav", chord(0.1, [523.25]) + chord(0.1, [659.25]) + chord(0.3, [783.99, 1046.5]))
+    write("berem_butylku_s_krovyu.wav", chirp(0.1, 300, 700, 0.4))
+    write("sbrasyvaem_butylku.wav", chirp(0.12, 700, 300, 0.4))
+    write("burilnaya.wav", chord(0.5, [70, 105], 0.3, 0.02, 0.05) + noise(0.2, 0.2, seed=53))
+    write("poyavlenie_butylki.wav", chirp(0.15, 500, 1000, 0.3))
+    write("kolodec_zapustil_butylochku.wav", chirp(0.2, 900, 400, 0.4))
+    write("poyavleniya_lucha_sveta.wav", chord(0.5, [880, 1318.5], 0.25, 0.15, 0.2))
+    write("popadaniye_butylki_v_kaktus.wav", noise(0.25, 0.5, seed=55) + chirp(0.3, 300, 80, 0.4))
 
 
 if __name__ == "__main__":

@@ -307,8 +307,7 @@ void CCrHelper::SearchTarget()
     const Vec3 at = mRoam.mPos;
     if (mHelperKind == eHelperRecover) {
         if (CSkyLight* light = mLevel->FindSkyLightTarget()) {
-            mTargetLight = light;
-            light->mPendingCarrier = this;
+            light->SetPendingCarrier(this); // sets mTargetLight too
             mPhase = 2;
             mRoam.mSpeed = g_HelperSpeeds.SpeedChase2;
             Vec3 to;

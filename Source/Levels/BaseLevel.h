@@ -115,7 +115,8 @@ public:
     // Indexes 0..6 of the weapon table; any other index is refused (logged).
     virtual void SelectWeapon(int index);
     virtual void AddFieldObject(IFieldRenderable* object);
-    virtual void SellCreatures(int kind, int count);
+    // Sells up to count stored vampires of the kind (never an exploding one); how many were sold.
+    virtual int SellCreatures(int kind, int count);
     virtual int FindFreeCreatures(int kind, CCreature** out, int max);
     virtual void EndProductionAll();
     virtual void DropProductsAll();

@@ -229,16 +229,17 @@ int CBaseLevel::FindFreeCreatures(int kind, CCreature** out, int max)
     return taken;
 }
 
-void CBaseLevel::SellCreatures(int kind, int count)
+int CBaseLevel::SellCreatures(int kind, int count)
 {
-    for (std::size_t i = 0; i < mCreatures.size() && count > 0;) {
+    int sold = 0;
+    for (std::size_t i = 0; i < mCreatures.size() && sold < count;) {
         auto* g = dynamic_cast<CCrGeneric*>(mCreatures[i]);
-        if (!g || g->mKind != kind) {
+        if (!g || g->mKind != kind || g->GetState() == eCsExploding) {
             ++i;
             continue;
         }
         g->Remove();
-        --count;
+        ++sold;
         auto it = mCreatureCounts.find(kind);
         if (it != mCreatureCounts.end()) --it->second;
         ++mFreeWorkers;
@@ -247,11 +248,9 @@ void CBaseLevel::SellCreatures(int kind, int count)
         mCreatures.erase(mCreatures.begin() + static_cast<std::ptrdiff_t>(i));
         delete static_cast<ILoad*>(g);
     }
-    if (count > 0) {
-        LOG_ERROR(L"can't find enough creatures to sell 0_0");
-        return;
-    }
+    if (sold < count) LOG_ERROR(L"can't find enough creatures to sell 0_0");
     if (mPanel) mPanel->UpdateBuyButtons(mMoney, mFreeWorkers > 0);
+    return sold;
 }
 
 int CBaseLevel::GetCreatureCount(int kind)
@@ -536,18 +535,31 @@ void CBaseLevel::UseApteka(CCreature* target)
         }
 }
 
+// The carried bottle is one bottle of one well: the well whose bottle it is
+// (its icon is the carried model), else the first of the kind that has one.
+template <typename W>
+static W* CarriedBottleWell(const std::vector<CWell*>& wells, const qelgame::CStaticObject3D* bucket)
+{
+    W* first = nullptr;
+    for (CWell* w : wells) {
+        auto* well = dynamic_cast<W*>(w);
+        if (!well || well->mCount <= 0) continue;
+        if (well->mIcon == bucket) return well;
+        if (!first) first = well;
+    }
+    return first;
+}
+
 void CBaseLevel::UseGribnik(CCreature* target)
 {
-    for (CWell* w : mWells)
-        if (auto* g = dynamic_cast<CWellGribnik*>(w)) g->ApplyTo(target);
+    if (auto* g = CarriedBottleWell<CWellGribnik>(mWells, mBucket)) g->ApplyTo(target);
     mBucketKind = 0;
     mBucket = nullptr;
 }
 
 void CBaseLevel::UseBoloto(CBuilding* target)
 {
-    for (CWell* w : mWells)
-        if (auto* b = dynamic_cast<CWellBoloto*>(w)) b->ApplyTo(target);
+    if (auto* b = CarriedBottleWell<CWellBoloto>(mWells, mBucket)) b->ApplyTo(target);
     mBucketKind = 0;
     mBucket = nullptr;
 }

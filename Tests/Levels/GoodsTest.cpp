@@ -347,6 +347,8 @@ TEST_F(Goods, UpgradesFollowTheShopItemAndThePrice)
 
 TEST_F(Goods, AClickOnTheWarehouseOpensItsWindow)
 {
+    CopyGameFile("Data/Interface/WareMenu.xml");
+    CopyGameFile("Data/Interface/WareMenuLine.xml");
     CBaseLevel& level = Running();
     EXPECT_FALSE(level.mWare->IsUnderCursor(mCursor.get())); // no shared models loaded
     // The HUD's plate over the warehouse marks it hovered: a click there asks
@@ -356,7 +358,8 @@ TEST_F(Goods, AClickOnTheWarehouseOpensItsWindow)
     ASSERT_NE(level.mPanel->mMountButton, nullptr);
     const qelmath::Vec3<float> at = level.mPanel->mMountButton->GetPosition3D();
     Click(at.x, at.z);
-    EXPECT_GE(level.mWareMenu->mOpenRequests, 1);
+    EXPECT_TRUE(level.mWareMenu->IsOpen());
+    EXPECT_TRUE(level.IsPaused());
 }
 
 TEST_F(Goods, ACollectionItemLandsOnTheField)

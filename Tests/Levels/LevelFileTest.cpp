@@ -35,11 +35,21 @@ const char* const kFullLevel = R"(<Level StartMoney="120" WorkersNum="4" Bonuses
 
 } // namespace
 
-class LevelFile : public LevelFixture {};
+class LevelFile : public LevelFixture {
+protected:
+    // The swamp well's form with its button.
+    void CopySwampForm() const
+    {
+        CopyGameFile("Data/Interface/WellBoloto.xml");
+        CopyGameFile("Data/Models/dhw_well_forms.QELM");
+        mFs->InsertPath(L"Data\\Models", qelfile::eFileModel); // as the game's settings give it
+    }
+};
 
 TEST_F(LevelFile, PresentMissingAndOutOfRangeElements)
 {
     WriteLevel("Full.xml", kFullLevel);
+    CopySwampForm();
     CBaseLevel* level = Enter(L"Full.xml", 100); // beyond the campaign: the file's scene
     ASSERT_NE(level, nullptr);
     using L = qelcore::ELogLevel;
@@ -75,7 +85,9 @@ TEST_F(LevelFile, PresentMissingAndOutOfRangeElements)
 
     // Wells: the fuel well is apart, the last one read wins; well type names are case-sensitive.
     ASSERT_EQ(level->mWells.size(), 1u);
-    EXPECT_TRUE(static_cast<CWellBoloto*>(level->mWells[0])->mBucketLowered); // no mushroom well
+    auto* swamp = static_cast<CWellBoloto*>(level->mWells[0]);
+    ASSERT_NE(swamp->mUseButton, nullptr); // no mushroom well: the swamp's button moves left
+    EXPECT_FLOAT_EQ(swamp->mUseButton->GetPosition3D().x, g_WellBolotoUseButtonPos.x - 65.0f);
     ASSERT_NE(level->mFuelWell, nullptr);
     EXPECT_EQ(g_WellsAlive, 2); // the replaced fuel well was deleted
     EXPECT_TRUE(Logged(L"no well type", L::Warning));
@@ -103,7 +115,7 @@ TEST_F(LevelFile, PresentMissingAndOutOfRangeElements)
     EXPECT_EQ(level->mWaves[1].zdorov, 2);
 
     EXPECT_EQ(level->mMarketMenu->mOffered, (std::vector<int>{ePrTykva, ePrKamen}));
-    EXPECT_EQ(level->mWareMenu->mTransportUpLevel, 2);
+    EXPECT_EQ(level->mWareMenu->mTransportLevel, 2);
 }
 
 TEST_F(LevelFile, MinimalAndBrokenFiles)
@@ -170,10 +182,13 @@ TEST_F(LevelFile, EnteringReadsTheFileTwiceAndRebuildsTheField)
 {
     WriteLevel("L.xml", "<Level StartMoney='60'><Wells><Well Type='gribnik'/><Well Type='boloto'/></Wells>"
                         "<Creatures><Creature Type='tykva' Ready='1'/></Creatures></Level>");
+    CopySwampForm();
     CBaseLevel* level = Enter(L"L.xml");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(g_WellsAlive, 2);
-    EXPECT_FALSE(static_cast<CWellBoloto*>(level->mWells[1])->mBucketLowered); // a mushroom well keeps it up
+    auto* swamp = static_cast<CWellBoloto*>(level->mWells[1]);
+    ASSERT_NE(swamp->mUseButton, nullptr); // a mushroom well keeps it where the form puts it
+    EXPECT_FLOAT_EQ(swamp->mUseButton->GetPosition3D().x, g_WellBolotoUseButtonPos.x);
     EXPECT_EQ(level->mCreatures.size(), 1u);
     EXPECT_EQ(level->mFieldObjects.size(), 1u);
     EXPECT_EQ(level->GetCreatureCount(eCrTykva), 1);

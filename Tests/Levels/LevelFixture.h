@@ -15,6 +15,10 @@
 #include "LevelObjects/Building.h"
 #include "LevelObjects/Creature.h"
 #include "LevelObjects/Product.h"
+#include "LevelObjects/WareMenu.h"
+#include "LevelObjects/Well.h"
+#include "Left/Contracts.h"
+#include "Container.h"
 #include "Levels/BaseLevel.h"
 #include "Support/TempDir.h"
 #include "Weapon/Weapon.h"
@@ -54,6 +58,13 @@ protected:
     {
         mLevel.reset();
         CMarketMenu::ReleaseStatics(); // the first level's Init made the market window's forms
+        // The forms shared by every level live on this test's engine core.
+        for (CContainer** form : {&g_WellGribnikForm, &g_WellAptekaForm, &g_WellBolotoForm, &g_WellFuelForm}) {
+            delete *form;
+            *form = nullptr;
+        }
+        CWareMenu::ReleaseStatic();
+        FreeContracts();
         ReleaseWeapons();
         g_CreatureInfo.clear();
         mCursor.reset();

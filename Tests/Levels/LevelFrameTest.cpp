@@ -269,6 +269,7 @@ TEST_F(LevelFrame, NearestSearchesKeepTheFirstOfEquallyNearObjects)
     // Sky lights: an ellipse of 50 across and 25 deep.
     for (CSkyLight* s : level.mSkyLights) s->mActive = false;
     CSkyLight* light = level.AddSkyLight({100, 100, 100});
+    light->mActive = true; // as it is once it has grown
     const auto snapped = level.GetSkyLightPoint(140, 100, 100);
     EXPECT_EQ(snapped.x, 100.0f);
     const auto behind = level.GetSkyLightPoint(100, 100, 130);
@@ -441,7 +442,7 @@ TEST_F(LevelFrame, CarriedBottleTakesTheClickAndGoesBackToItsWell)
     CBaseLevel& level = Running("<Level StartMoney='100'><Wells><Well Type='boloto'/></Wells></Level>");
     qelgame::CStaticObject3D bottle(mCore.get());
     auto* well = static_cast<CWellBoloto*>(level.mWells[0]);
-    well->mBucketPos = {200, 100, 50};
+    well->mHomePos = {200, 100, 50};
     level.SetBucket(2, &bottle);
     level.SetBucket(1, &bottle);
     EXPECT_TRUE(Logged(L"already has bucket", qelcore::ELogLevel::Error));
