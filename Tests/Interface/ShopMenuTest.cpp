@@ -302,7 +302,6 @@ TEST_F(ShopTest, AWeaponPickedInTheChestBecomesTheLevelsWeapon)
 
 TEST_F(ShopTest, TheFirstVisitsHintHoldsBackOnlyWhileItIsUp)
 {
-    CopyGameFile("Data/Interface/HintMenu.xml");
     CHintMenu hints(mCore.get());
     ASSERT_TRUE(hints.Load(L"Data\\Interface\\HintMenu.xml"));
     g_HintMenu = &hints;

@@ -389,9 +389,13 @@ TEST_F(Helpers, TheRecoveringHelperCarriesABottleToTheSkyLight)
     auto* well = new CWellFuel();
     well->mCount = 1;
     level.mFuelWell = well;
-    for (CSkyLight* s : level.mSkyLights) s->mActive = false; // the night's own lights
+    for (CSkyLight* s : level.mSkyLights) delete s; // the night's own lights
+    level.mSkyLights.clear();
+    level.mSkyLightTimer = 1000.0f;
     CSkyLight* light = level.AddSkyLight({150, 100, -100});
     ASSERT_NE(light, nullptr);
+    light->mStrength = 1.0f; // grown: it takes a bottle
+    light->mActive = true;
     Lying(level, 0, 0);
     CCrHelper* h = Helper(level, eHelperRecover);
     if (h->mTargetLight != light)
@@ -407,7 +411,7 @@ TEST_F(Helpers, TheRecoveringHelperCarriesABottleToTheSkyLight)
     EXPECT_EQ(h->mPhase, 0);
     EXPECT_EQ(h->mTargetLight, nullptr);
     EXPECT_EQ(light->mPendingCarrier, nullptr);
-    EXPECT_EQ(well->mThrown, 1);
+    EXPECT_EQ(well->mCount, 0); // its one bottle was thrown
     EXPECT_GT(h->mBodyOffset.z, 50.0f); // a trip to a light ends in the air
 }
 

@@ -2,6 +2,7 @@
 // devices over the game's data set (the hint box's and arrows' models).
 #include "Game.h"
 #include "HintMenu.h"
+#include "Objects/AnimModelBytes.h"
 #include "Hints.h"
 #include "Logic/LogicFixture.h"
 #include "Support/TempDir.h"
@@ -362,7 +363,9 @@ TEST(HintCharacter, AnAnimatedCharacterPointsLoopingAndBobsBetweenItsBaseAndTheP
         <Arrow Width="50"><Animation3D FileAnim="Data\Anim\guide.xml" NameAnim="guide_point"/>
           <Move Delta="10" Speed="1"/></Arrow>
       </HintMenu>)");
-    data.Write("Data/Anim/guide.xml", R"(<Animations><Animation Name="guide_point"/></Animations>)");
+    data.Write("Data/Models/Anim/hero.qelx", CAnimModelBytes::Fixture());
+    data.Write("Data/Anim/guide.xml",
+               R"(<Animations><Animation Name="guide_point" File="Data\Models\Anim\hero.qelx" Clip="walk"/></Animations>)");
     auto core = std::make_unique<qelgame::CGameCore>(qeldevice::CreateNullDevices());
     qelfile::CFileSystem fs(data.WPath());
     qelfile::SetFileSystem(&fs);

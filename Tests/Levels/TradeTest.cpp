@@ -471,7 +471,9 @@ TEST_F(Trade, FuelWellDrillsPaysOnceAndUpgradesWithTheShop)
 
 TEST_F(Trade, SkyLightGrowsTakesAClickAndBurns)
 {
+    CopyGameFile("Data/Interface/HintMenu.xml");
     CHintMenu hints(mCore.get());
+    ASSERT_TRUE(hints.Load(L"Data\\Interface\\HintMenu.xml"));
     g_HintMenu = &hints;
     CBaseLevel& level = Running("<Level StartMoney='100'><Wells><Well Type='fuel' UsePrice='30' "
                                 "RecoverTime='2'/></Wells></Level>");
@@ -488,7 +490,7 @@ TEST_F(Trade, SkyLightGrowsTakesAClickAndBurns)
     light->Update(0.0f, mCursor.get());
     Frame(1.0f / 60.0f, 100, 0, false);
     EXPECT_FALSE(light->mActive);
-    EXPECT_TRUE(hints.mShown.empty());
+    EXPECT_TRUE(hints.GetQueue().empty());
     Run(1.0f);
     EXPECT_TRUE(light->mActive);
     EXPECT_FALSE(light->CanTakeBottle()); // no bottles
@@ -504,9 +506,10 @@ TEST_F(Trade, SkyLightGrowsTakesAClickAndBurns)
         light->Update(0.0f, mCursor.get());
         EXPECT_EQ(g_ClickPending, 0) << i;
     }
-    ASSERT_EQ(hints.mShown.size(), 1u);
-    EXPECT_EQ(hints.mShown[0].name, L"hint_oil_01");
+    ASSERT_EQ(hints.GetQueue().size(), 1u);
+    EXPECT_EQ(hints.GetQueue()[0].name, L"hint_oil_01");
     EXPECT_LT(light->mBurnTime, 0.0f);
+    hints.Close(1, 0.0f); // the player closes the hint
 
     // With a bottle: the hit burns the weed and spends the bottle.
     level.mFuelWell->mCount = 2;

@@ -176,6 +176,7 @@ protected:
         ASSERT_NE(g_AwardsTracker, nullptr);
         std::fill(std::begin(g_AwardsTracker->mAwards), std::end(g_AwardsTracker->mAwards), 0);
         mHints = std::make_unique<CHintMenu>(mCore.get());
+        ASSERT_TRUE(mHints->Load(L"Data\\Interface\\HintMenu.xml"));
         g_HintMenu = mHints.get();
     }
     void TearDown() override
@@ -248,14 +249,14 @@ TEST_F(Trophies, OnlyEarnedTrophiesShowAndSparkleButEveryPlaceTellsItsAward)
     EXPECT_LE(shine.timers[1], 22.0f);
 
     // Hovering a place not earned still shows its hint, at its hint point.
-    g_HintMenu->mShown.clear();
+    g_HintMenu->Close(1, 0.0f);
     const auto p5 = Place(5);
     Frame(1.0f / 60.0f, p5.x, p5.z);
-    ASSERT_FALSE(g_HintMenu->mShown.empty());
-    EXPECT_EQ(g_HintMenu->mShown.back().name, L"award_06");
-    EXPECT_NEAR(g_HintMenu->mShown.back().z, p5.z + 40.0f, 1e-3f);
+    ASSERT_FALSE(g_HintMenu->GetQueue().empty());
+    EXPECT_EQ(g_HintMenu->GetQueue().back().name, L"award_06");
+    EXPECT_NEAR(g_HintMenu->GetQueue().back().anchor.z, p5.z + 40.0f, 1e-3f);
     Frame(1.0f / 60.0f, p5.x, p5.z);
-    EXPECT_EQ(g_HintMenu->mShown.size(), 1u); // shown once while the cursor stays
+    EXPECT_EQ(g_HintMenu->GetQueue().size(), 1u); // shown once while the cursor stays
     EXPECT_EQ(room.mShownHint, 5);
     Frame(1.0f / 60.0f, 480.0f, 300.0f);
     EXPECT_EQ(room.mShownHint, -1);
@@ -266,13 +267,14 @@ TEST_F(Trophies, TheLastPlaceTellsTheBestTimeReserveBesideItsPoint)
     Room();
     const auto p = Place(17);
     Frame(1.0f / 60.0f, p.x, p.z);
-    ASSERT_FALSE(g_HintMenu->mShown.empty());
-    const CHintMenu::SShown& shown = g_HintMenu->mShown.back();
+    ASSERT_FALSE(g_HintMenu->GetQueue().empty());
+    const SHintQueueEntry& shown = g_HintMenu->GetQueue().back();
     EXPECT_EQ(shown.name, L"award_18");
-    EXPECT_NEAR(shown.x, p.x - 50.0f, 1e-3f);
+    EXPECT_NEAR(shown.anchor.x, p.x - 50.0f, 1e-3f);
     std::wstring best;
     FormatTime(g_AwardsTracker->CheckTimeReserve(), best);
-    EXPECT_EQ(g_HintMenu->mTexts[L"award_18"],
+    ASSERT_NE(g_HintMenu->FindHint(L"award_18"), nullptr);
+    EXPECT_EQ(g_HintMenu->FindHint(L"award_18")->text,
               std::wstring(L"Time to Spare\n\nKeep ten minutes of gold time in hand.\nYour best: ") + best);
 }
 

@@ -5,7 +5,20 @@
 #include "UserProfile.h"
 #include "qelgame/GUI.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace {
+
+// A file of the game's own data set, whole.
+std::string ReadGameFile(const char* relative)
+{
+    std::ifstream in(std::filesystem::path(DUSK_SOURCE_DIR) / "GameData" / relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 using CDropDownItem = CMeta_SpecialLevel::CDropDownItem;
 using CDropStar = CMeta_SpecialLevel::CDropStar;
 using CZombieMissEffect = CMeta_SpecialLevel::CZombieMissEffect;
@@ -21,7 +34,9 @@ protected:
         mCatapult->Init();
         g_Catapult = mCatapult.get();
         mCatapult->GetPosition(&mAt);
+        mData.Write("Data/Interface/HintMenu.xml", ReadGameFile("Data/Interface/HintMenu.xml"));
         mHints = std::make_unique<CHintMenu>(mCore.get());
+        ASSERT_TRUE(mHints->Load(L"Data\\Interface\\HintMenu.xml"));
         g_HintMenu = mHints.get();
         g_CurrentProfile.HintDone[41] = 0;
     }
@@ -92,13 +107,13 @@ TEST_F(Drops, ACaughtPackGivesOneShellAndFliesToItsButtonWhichPulsesOnArrival)
     EXPECT_EQ(g_WeaponAmmo[3].mPulse, 0.001f);
     EXPECT_EQ(Played(L"Popadanie_padayuschego_bonusa"), 1);
     // The first arrival of a profile shows the shell hint, once.
-    ASSERT_EQ(mHints->mShown.size(), 1u);
-    EXPECT_EQ(mHints->mShown[0].name, L"hint_mg_01");
-    EXPECT_EQ(mHints->mShown[0].x, -480.0f);
+    ASSERT_EQ(mHints->GetQueue().size(), 1u);
+    EXPECT_EQ(mHints->GetQueue()[0].name, L"hint_mg_01");
+    EXPECT_EQ(mHints->GetQueue()[0].anchor.x, -480.0f);
     CDropDownItem next;
     next.Drop(mAt.x, 200.0f, mAt.z + 100.0f, 3);
     Run(next, 3.0f);
-    EXPECT_EQ(mHints->mShown.size(), 1u);
+    EXPECT_EQ(mHints->GetQueue().size(), 1u);
     EXPECT_EQ(g_WeaponAmmo[3].mCount, 4);
 }
 
