@@ -10,6 +10,7 @@
 #include "Meta/Meta_Forks.h"
 #include "Meta/Meta_Secretary.h"
 #include "Meta/Meta_ShopLab.h"
+#include "Meta/Meta_SpecialLevel.h"
 #include "UserProfile.h"
 #include "Utils.h"
 #include "qelcore/InputSystem.h"
@@ -70,9 +71,10 @@ CMetaScreen* NewRoom(int code)
     case 6: return new CMeta_ShopLab(g_GameCore);
     case 8: return new CMeta_Secretary(g_GameCore);
     case 9: return new CMeta_Cabinet(g_GameCore);
-    // Collections, cinema, balcony, trophies and the catapult game are bare
-    // rooms for now: their scene and form, the fades, the hub buttons.
-    case 3: case 4: case 5: case 7: case 12: return new CMetaScreen(g_GameCore);
+    case 12: return new CMeta_SpecialLevel(g_GameCore);
+    // Collections, cinema, balcony and trophies are bare rooms for now: their
+    // scene and form, the fades, the hub buttons.
+    case 3: case 4: case 5: case 7: return new CMetaScreen(g_GameCore);
     default: return nullptr;
     }
 }
@@ -162,6 +164,7 @@ CMetaScreen* CreateMetaRoom(int code, CMetaManager* manager)
     if (!room) return nullptr;
     room->mManager = manager;
     room->Init(back, code);
+    if (auto* game = dynamic_cast<CMeta_SpecialLevel*>(room)) game->InitBalance();
     return room;
 }
 

@@ -4,6 +4,7 @@
 #include "Meta/Meta_Cabinet.h"
 #include "Meta/Meta_Forks.h"
 #include "Meta/Meta_Secretary.h"
+#include "Meta/Meta_SpecialLevel.h"
 #include "qelgame/DialogManager.h"
 
 #include <typeinfo>
@@ -29,7 +30,7 @@ TEST_F(HubFixture, EachCodeBuildsItsRoomOrNothingAndHasItsMusicAndAmbience)
         {4, &typeid(CMetaScreen), true, L"AS_Kinozal"}, {5, &typeid(CMetaScreen), true, L"AS_Glavnoe_menyu"},
         {6, &typeid(CMeta_ShopLab), true, L"AS_Laboratoriya"}, {7, &typeid(CMetaScreen), true, nullptr},
         {8, &typeid(CMeta_Secretary), true, L"AS_Kabinet_sekretarya"}, {9, &typeid(CMeta_Cabinet), true, nullptr},
-        {10, nullptr, false, nullptr}, {11, nullptr, true, nullptr}, {12, &typeid(CMetaScreen), false, nullptr},
+        {10, nullptr, false, nullptr}, {11, nullptr, true, nullptr}, {12, &typeid(CMeta_SpecialLevel), false, nullptr},
         {13, nullptr, false, nullptr}, {14, nullptr, false, L"AS_Laboratoriya"}, {15, nullptr, false, nullptr},
         {16, nullptr, false, nullptr}, {17, nullptr, true, nullptr}, {-1, nullptr, true, nullptr},
         {18, nullptr, true, nullptr},
