@@ -700,6 +700,9 @@ void CMeta_SpecialLevel::UpdateCheatKeys()
         g_Colliders.front()->GetPosition(&at);
         StartFinalZoom(at.x, at.y, at.z);
         for (CCollider* c : g_Colliders) c->TakeHit(1000.0f);
+        // The zoom's end finishes the round, and only a round not yet over:
+        // marking it over here would leave the player in the zoomed room.
+        return;
     }
     mRoundOver = true;
 }

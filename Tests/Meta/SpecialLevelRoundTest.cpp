@@ -1,6 +1,7 @@
 // The catapult room on a data folder of the test's own: the level file and
 // its balance, the pools, restart, the spawn rules, the round's time and end.
 #include "AppConfig.h"
+#include "Game.h"
 #include "Meta/SpecialLevelFixture.h"
 #include "qelgame/GUI.h"
 
@@ -392,4 +393,52 @@ TEST_F(SpecialLevelRound, TheCheatEndsTheRoundAndSparesZombiesAlreadyDying)
     EXPECT_EQ(mRoom->mTimeLeft, 0.0f);
     EXPECT_TRUE(walking->IsDying() || walking->IsRemoved());
     EXPECT_EQ(dying->mHealth, before);
+}
+
+TEST_F(SpecialLevelRound, TheCheatInALevelWithDrumMachinesZoomsInAndTheZoomsEndFinishesTheRound)
+{
+    Level("", "<Collider Helth='5' PosX='40' PosY='150'/><Collider Helth='5' PosX='-40' PosY='150'/>");
+    ASSERT_TRUE(mRoom->InitBalance());
+    mRoom->mState = CMetaScreen::eIdle;
+    mRoom->mFade = 1.0f;
+    g_ConfigApp.mCheatOn = 1;
+    qelcore::CInputSystem* in = mCore->GetInput();
+    in->InjectKey(0x3B, 112, true);
+    in->InjectKey(0x19, 'P', true);
+    in->Update();
+    mRoom->Update(1.0f / 60.0f, mCursor.get());
+    in->InjectKey(0x19, 'P', false);
+    in->InjectKey(0x3B, 112, false);
+    in->Update();
+    g_ConfigApp.mCheatOn = 0;
+    EXPECT_GT(g_FinalZoomProgress, 0.0f);
+    EXPECT_EQ(g_FinalZoomPoint.x, 40.0f) << "at the first drum machine";
+    for (CCollider* c : g_Colliders) EXPECT_TRUE(c->IsDestroyed());
+    for (int i = 0; i < 200 && mRoom->mFinishCount == 0; ++i) mRoom->Update(1.0f / 30.0f, mCursor.get());
+    EXPECT_EQ(mRoom->mFinishCount, 1) << "not left standing in the zoomed room";
+    EXPECT_TRUE(mRoom->IsRoundOver());
+}
+
+TEST_F(SpecialLevelRound, EscapeOpensThePauseScreenAndTheRoundStandsUntilItResumes)
+{
+    Level("TimeForLevel='30' NextZombAppearTime='100'");
+    ASSERT_TRUE(mRoom->InitBalance());
+    mRoom->mState = CMetaScreen::eIdle;
+    mRoom->mFade = 1.0f;
+    g_NextScreen = -1;
+    qelcore::CInputSystem* in = mCore->GetInput();
+    in->InjectKey(0x01, 27, true);
+    in->Update();
+    mRoom->Update(0.5f, mCursor.get());
+    in->InjectKey(0x01, 27, false);
+    in->Update();
+    EXPECT_EQ(g_NextScreen, eScreenPause);
+    EXPECT_TRUE(mRoom->mPaused);
+    const float left = mRoom->mTimeLeft;
+    mRoom->Update(5.0f, mCursor.get());
+    EXPECT_EQ(mRoom->mTimeLeft, left) << "nothing runs while paused";
+    mRoom->Resume();
+    mRoom->Update(5.0f, mCursor.get());
+    EXPECT_EQ(mRoom->mTimeLeft, left - 5.0f);
+    g_NextScreen = -1;
 }
