@@ -44,6 +44,11 @@ CONTRACTS = [("pumpkins_small", 1), ("masks_and_bombs", 4), ("siege_order", 15),
              ("garden_mix", 45)]
 
 
+# The catapult round the map's mini-game button of a level starts
+# (Data/Levels/SpecialLevels/<name>.xml): the last level's, once its talk is seen.
+MINIGAMES = {74: "Level_08"}
+
+
 def round_to(value, step):
     return int(round(value / step)) * step
 
@@ -151,8 +156,9 @@ def level_xml(lvl):
     n = lvl["n"]
     out = ['<?xml version="1.0" encoding="utf-8"?>',
            "<!-- Level %i (made by tools/make_levels.py). -->" % (n + 1),
-           '<Level StartMoney="%i" WorkersNum="%i" BonusesLevel="%i">'
-           % (lvl["StartMoney"], lvl["WorkersNum"], lvl["BonusesLevel"]),
+           '<Level StartMoney="%i" WorkersNum="%i" BonusesLevel="%i"%s>'
+           % (lvl["StartMoney"], lvl["WorkersNum"], lvl["BonusesLevel"],
+              ' Minigame="%s"' % MINIGAMES[n] if n in MINIGAMES else ""),
            "  <Interface>",
            '    <Back Model="back_%s.xml" FileModel="dhw_back_%s.QELM"/>' % (lvl["scene"], lvl["scene"]),
            "  </Interface>"]

@@ -13,6 +13,7 @@
 #include "Meta/Meta_Secretary.h"
 #include "Meta/Meta_Movies.h"
 #include "Meta/Meta_ShopLab.h"
+#include "Meta/Meta_SpecialLevel.h"
 #include "Meta/Meta_Trophies.h"
 #include "UserProfile.h"
 #include "Utils.h"
@@ -78,9 +79,7 @@ CMetaScreen* NewRoom(int code)
     case 4: return new CMeta_Movies(g_GameCore);
     case 5: return new CMeta_Balcony(g_GameCore);
     case 7: return new CMeta_Trophies(g_GameCore);
-    // The catapult game is a bare room for now: its scene and form, the
-    // fades, the hub buttons.
-    case 12: return new CMetaScreen(g_GameCore);
+    case 12: return new CMeta_SpecialLevel(g_GameCore);
     default: return nullptr;
     }
 }
@@ -170,6 +169,7 @@ CMetaScreen* CreateMetaRoom(int code, CMetaManager* manager)
     if (!room) return nullptr;
     room->mManager = manager;
     room->Init(back, code);
+    if (auto* game = dynamic_cast<CMeta_SpecialLevel*>(room)) game->InitBalance();
     return room;
 }
 

@@ -16,13 +16,15 @@
 //   SpecialLevelDrops.h     CDropDownItem, CDropStar, CZombieMissEffect
 //   SpecialLevelCollider.h  CCollider, CFlyingVampire
 #include "Meta/MetaScreen.h"
+#include "Meta/SpecialLevelFlicker.h"
 #include "qelcore/QelMath.h"
 
 #include <array>
+#include <deque>
 #include <string>
 #include <vector>
 
-namespace qelgame { class CStaticObject3D; }
+namespace qelgame { class CStaticObject3D; class CGUIForm; class CGUIBaseObject; }
 namespace Sparvex { class CParticleEffect; }
 
 // "Data\Levels\SpecialLevels\" + name + ".xml" of the round to play.
@@ -52,6 +54,18 @@ extern int CostOneKilledZombieInStars;              // 1
 extern int CostOfCapInStars_Netting;                // 0
 extern int CostOfCapInStars_Silver;                 // 20
 extern int CostOfCapInStars_Gold;                   // 50
+
+// One zombie waiting in a spawn queue: its type 0..6, health and speed.
+struct SZombieSpawn {
+    int type = 0;
+    float health = 0.0f;
+    float speed = 0.0f;
+};
+
+// The cup a star balance wins: 2 gold, 1 silver, 0 the plain cup, -1 none.
+int CupForBalance(int balance);
+// The text key of a cup in section "k_win_menu" ("t_gold", "t_silver", "t_pass"); null for none.
+const wchar_t* CupTextKey(int cup);
 
 // left <= px <= right and bottom <= py <= top.
 bool IsPointInRect(float px, float py, float left, float top, float right, float bottom);
@@ -89,13 +103,52 @@ public:
     class CCollider;
     class CFlyingVampire;
 
+    static constexpr int kSpawnTypes = 7;
+    static constexpr float kCupDelay = 1.5f;
+    static constexpr float kFireworkPause = 0.5f;
+    static constexpr int kFireworks = 5;
+
     explicit CMeta_SpecialLevel(qelgame::CGameCore* core);
     ~CMeta_SpecialLevel() override;
 
-    // Leaves the room with the round's reward. For now it only counts the
-    // calls: the reward and the way out come with the room's round.
-    void Finish();
+    // Engine and room operations.
+    long Render() override;
+    // The round's frame in its fixed order; 0.
+    long Update(float seconds, qelgame::CMouseCursor* cursor) override;
+    long ReInit() override;
+    int ResetBack() override { return 0; }
+    // Results form, cups, room scene and form, catapult, models, weapon
+    // buttons, preloaded zombies, effects and music; true.
+    bool Init(const wchar_t* backFile, int code) override;
+    void Resume() override { mPaused = false; }
+    // The round from its start: counters, catapult, music, every object in
+    // play and the spawn queues cleared, then the level file again.
+    void Restart() override;
+
+    // The room's own operations.
+    // Ten zombies of each type, twenty shells of each weapon, twenty stars,
+    // three flying vampires, twenty miss markers and three shell packs.
+    virtual void CreateEnemyPools();
+    // Deletes every pooled object.
+    virtual void ReleasePools();
+    // Deletes everything the room made for the round (and the pools, whose
+    // objects point at the models deleted here) and stops its sounds.
+    virtual void ReleaseRound();
+    // A new shell of the weapon with its model and splash (any other value: a plain pumpkin without a splash).
+    virtual CMissile* CreateMissile(int weapon);
+    // Reads the level file of g_SpecialLevelPath; false only when it cannot be read.
+    virtual bool InitBalance();
+    // Brings the next queued zombie onto the field when the interval has passed.
+    virtual void UpdateSpawn(float dt);
     virtual bool IsRoundOver() { return mRoundOver; }
+    virtual bool HasColliders() { return mHasColliders; }
+    // max(0, kill reward x killed + round stars - miss cost x missed).
+    virtual int GetStarBalance();
+
+    void Pause() { mPaused = true; }
+    // Leaves the room with the round's reward (paid once a round): to the
+    // ending after a level with drum machines, else to the map.
+    void Finish();
 
     // The last second of a level with drum machines: the view zooms toward
     // the zoom point (StartFinalZoom) and the round finishes once, when the
@@ -103,12 +156,77 @@ public:
     // catapult, the shells in play, both enemy lists and the flying vampires.
     void UpdateFinalZoom(float dt);
 
+    // Draw order of the field's objects: farther (greater z) first, then greater x.
+    static bool CompareDepth(CRenderObj* a, CRenderObj* b);
+
+    // The results window and its controls (the controls are the form's).
+    qelgame::CGUIForm* mResultsForm = nullptr;
+    qelgame::CGUIBaseObject* mBOk = nullptr;
+    qelgame::CGUIBaseObject* mCountBonus = nullptr;
+    qelgame::CGUIBaseObject* mCountMissed = nullptr;
+    qelgame::CGUIBaseObject* mCountKilled = nullptr;
+    qelgame::CGUIBaseObject* mCountStarsCollected = nullptr;
+    qelgame::CGUIBaseObject* mCountTotalStarsCollected = nullptr;
+    qelgame::CGUIBaseObject* mTextPrizeName = nullptr;
+    // Controls of the room form.
+    qelgame::CGUIBaseObject* mLRoundTimer = nullptr;
+    qelgame::CGUIBaseObject* mLMissedZombies = nullptr;
+    qelgame::CGUIBaseObject* mLKilledZombies = nullptr;
+    qelgame::CGUIBaseObject* mLCatchedStars = nullptr;
+    qelgame::CGUIBaseObject* mBBack = nullptr;
+    qelgame::CGUIBaseObject* mInfinity = nullptr;
+
     // The field's scene (owned), which the zoom moves with everything on it.
     CInterfaceBack* mBackground = nullptr;
     // The shells in play: the one in the catapult's cup and those flying.
     std::vector<CMissile*> mShellsInPlay;
+    std::vector<Sparvex::CParticleEffect*> mFireworks; // running clones
+    std::array<std::deque<SZombieSpawn>, kSpawnTypes> mSpawnQueues;
+
     bool mRoundOver = false;
+    bool mHasColliders = false;
+    bool mPaused = false;
+    bool mPaid = false;       // the round's reward went to the profile
+    bool mCupDecided = false; // the end of the round has been announced
+    float mTimeLeft = 5.0f;
+    float mP1 = 0.0f, mP2 = 0.0f, mP3 = 0.0f; // the results window's count-up ramps
+    float mSpawnTimer = 0.0f;
+    float mSpawnInterval = 1.5f;
+    int mMaxZombies = 5;
+    int mMissed = 0;
+    int mShownMissed = 0, mShownKilled = 0, mShownTotal = 0;
+    int mBonusStars = 0;
+    int mFollowUp = 0; // zombies still to walk a circle after a circling type 5
+    float mCupDelay = kCupDelay;
+    float mFireworkTimer = kFireworkPause;
+    int mFireworkCount = 0;
+    float mVampirePause = 10.0f;
+    float mVampirePauseMin = 10.0f;
+    float mVampirePauseMax = 15.0f;
+    int mLastWeapon = 0;
+    bool mLastWeaponSeen = false;
     int mFinishCount = 0; // how many times the round was finished
+
+    int mCup = -1;
+    std::array<qelgame::CStaticObject3D*, 3> mCupModels{}; // plain, silver, gold
+    qelgame::CStaticObject3D* mGlow = nullptr;
+    CRandomFlicker mFlicker;
+
+    // One zombie of each look, never shown: they keep the models loaded.
+    std::array<CEnemy*, 7> mPreloaded{};
+    CEnemy2* mPreloadedBig = nullptr;
+    std::array<Sparvex::CParticleEffect*, 5> mSplashEffects{}; // by weapon
+    std::array<Sparvex::CParticleEffect*, 2> mColliderEffects{}; // smoke, hit
+    Sparvex::CParticleEffect* mFireworkEffect = nullptr;
+    Sparvex::CParticleEffect* mCountdown = nullptr;
+
+private:
+    void ResetCounters();
+    void StopRoundSounds();
+    void StartMusic();
+    void UpdateResults(float dt, qelgame::CMouseCursor* cursor);
+    void DecideCup();
+    void UpdateCheatKeys();
 };
 
 // The game's shared state (one game at a time).

@@ -7,6 +7,7 @@
 #include "Meta/Meta_Collections.h"
 #include "Meta/Meta_Movies.h"
 #include "Meta/Meta_Secretary.h"
+#include "Meta/Meta_SpecialLevel.h"
 #include "Meta/Meta_Trophies.h"
 #include "qelgame/DialogManager.h"
 
@@ -33,7 +34,7 @@ TEST_F(HubFixture, EachCodeBuildsItsRoomOrNothingAndHasItsMusicAndAmbience)
         {4, &typeid(CMeta_Movies), true, L"AS_Kinozal"}, {5, &typeid(CMeta_Balcony), true, L"AS_Glavnoe_menyu"},
         {6, &typeid(CMeta_ShopLab), true, L"AS_Laboratoriya"}, {7, &typeid(CMeta_Trophies), true, nullptr},
         {8, &typeid(CMeta_Secretary), true, L"AS_Kabinet_sekretarya"}, {9, &typeid(CMeta_Cabinet), true, nullptr},
-        {10, nullptr, false, nullptr}, {11, nullptr, true, nullptr}, {12, &typeid(CMetaScreen), false, nullptr},
+        {10, nullptr, false, nullptr}, {11, nullptr, true, nullptr}, {12, &typeid(CMeta_SpecialLevel), false, nullptr},
         {13, nullptr, false, nullptr}, {14, nullptr, false, L"AS_Laboratoriya"}, {15, nullptr, false, nullptr},
         {16, nullptr, false, nullptr}, {17, nullptr, true, nullptr}, {-1, nullptr, true, nullptr},
         {18, nullptr, true, nullptr},

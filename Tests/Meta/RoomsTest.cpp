@@ -234,10 +234,16 @@ TEST_F(HubFixture, TheCabinetsFlamesFollowTheirFlickerTracks)
 
 TEST_F(HubFixture, ARoomWithoutItsSceneOrFormIsLoggedAndStillComesAndGoes)
 {
-    CMetaScreen& room = Enter(12); // the catapult game has no scene of its own yet
-    EXPECT_TRUE(Logged(L"Load GUIForm file Data\\Interface\\Form_back_speclevel.xml"));
+    // Every room of the hub has its files now: a bare room on a scene that is not there.
+    CMetaScreen room(mCore.get());
+    room.mManager = &Hub();
+    room.Init(L"Data\\Backs\\back_nowhere.xml", 11);
+    EXPECT_TRUE(Logged(L"Load GUIForm file Data\\Interface\\Form_back_nowhere.xml"));
     EXPECT_NE(room.GetForm(), nullptr);
+    room.OnEnter();
+    for (int i = 0; i < 30; ++i) room.Update(1.0f / 60.0f, mCursor.get());
     EXPECT_TRUE(room.IsIdle());
-    Leave(9);
+    ASSERT_TRUE(room.RequestTransition(9));
+    for (int i = 0; i < 30; ++i) room.Update(1.0f / 60.0f, mCursor.get());
     EXPECT_EQ(Hub().mCurrentRoom, 9);
 }

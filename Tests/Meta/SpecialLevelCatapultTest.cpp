@@ -19,6 +19,7 @@ protected:
     {
         g_Catapult = nullptr;
         mCatapult.reset();
+        mRoom->mShellsInPlay.clear(); // the tests' shells are their own
         SpecialLevelFixture::TearDown();
         mRoom.reset();
     }
