@@ -107,6 +107,16 @@ void SaveCurrentProfile()
     if (g_ProfileStore && !g_CurrentProfile.Name.empty()) g_ProfileStore->SaveProfile(g_CurrentProfile);
 }
 
+// The campaign controller's progress is the player's who entered the game
+// screen last; it goes into the current profile only when that is still the
+// same player (a quit from the main menu after a change of player, or before
+// any game, must not hand one player's progress, or none, to another).
+void StoreOwnProgress()
+{
+    if (g_Logic && !s_ProgressOwner.empty() && qelcore::EqualNoCase(s_ProgressOwner, g_CurrentProfile.Name))
+        g_Logic->StoreProgress();
+}
+
 void StoreVideoInProfile()
 {
     g_CurrentProfile.Width = g_VideoSettings.Width;
@@ -320,6 +330,12 @@ int EnterScreen(int screen, int previous)
     case eScreenResume:
         if (g_Logic) g_Logic->ResumeLevel();
         return eScreenGame;
+    case eScreenQuit:
+        // Every way out (the main menu's Exit, the pause window's) keeps what
+        // was won since the last save: stars of the hub and the catapult game.
+        StoreOwnProgress();
+        SaveCurrentProfile();
+        return screen;
     case eScreenStoreVideo:
         StoreVideoInProfile();
         SaveCurrentProfile();
@@ -808,13 +824,7 @@ int CGame::Release()
 void CGame::RequestQuit()
 {
     g_QuitRequested = 1;
-    // The campaign controller's progress is the player's who entered the
-    // game screen last; it goes into the current profile only when that is
-    // still the same player (a quit from the main menu after a change of
-    // player, or before any game, must not hand one player's progress, or
-    // none, to another).
-    if (g_Logic && !s_ProgressOwner.empty() && qelcore::EqualNoCase(s_ProgressOwner, g_CurrentProfile.Name))
-        g_Logic->StoreProgress();
+    StoreOwnProgress();
 }
 
 void CGame::SetupCamera()

@@ -370,6 +370,32 @@ TEST_F(ScreenQuit, AQuitStoresTheProgressOnlyIntoItsOwnersProfile)
     EXPECT_EQ(g_CurrentProfile.Levels[1].CellState, 4);
 }
 
+// The main menu's Exit and the pause window's go to the quit screen without
+// the window's quit request: entering it stores what the player won since the
+// last save (stars of the hub or the catapult game), for its owner only.
+TEST_F(ScreenQuit, EnteringTheQuitScreenStoresTheOwnersProgress)
+{
+    CGame& game = StartGame();
+    g_CurrentProfile = Player(L"Ana");
+    g_CurrentScreen = eScreenMainMenu;
+    g_NextScreen = eScreenGame;
+    game.SwitchScreen();
+    g_Logic->mStars = 77;
+
+    g_CurrentProfile = Player(L"Bogdan"); // another player chosen: none of Ana's progress
+    g_CurrentScreen = eScreenMainMenu;
+    g_NextScreen = eScreenQuit;
+    game.SwitchScreen();
+    EXPECT_EQ(g_CurrentProfile.Stars, 0);
+
+    g_CurrentProfile = Player(L"Ana");
+    g_CurrentScreen = eScreenMainMenu;
+    g_NextScreen = eScreenQuit;
+    game.SwitchScreen();
+    EXPECT_EQ(g_CurrentScreen, eScreenQuit);
+    EXPECT_EQ(g_CurrentProfile.Stars, 77);
+}
+
 TEST_F(ScreenQuit, ReleaseSavesThePlayerAndWritesTheGameSection)
 {
     CGame& game = StartGame();
