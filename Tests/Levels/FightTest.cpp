@@ -389,9 +389,10 @@ TEST_F(Helpers, TheRecoveringHelperCarriesABottleToTheSkyLight)
     auto* well = new CWellFuel();
     well->mCount = 1;
     level.mFuelWell = well;
-    for (CSkyLight* s : level.mSkyLights) delete s; // the night's own lights
-    level.mSkyLights.clear();
+    for (CSkyLight* s : level.mSkyLights) s->mFinished = true; // the night's own lights go
     level.mSkyLightTimer = 1000.0f;
+    Frame();
+    ASSERT_TRUE(level.mSkyLights.empty());
     CSkyLight* light = level.AddSkyLight({150, 100, -100});
     ASSERT_NE(light, nullptr);
     light->mStrength = 1.0f; // grown: it takes a bottle
