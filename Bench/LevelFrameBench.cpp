@@ -51,11 +51,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -103,7 +105,8 @@ struct SLevelSetup {
     SLevelSetup()
     {
         const std::filesystem::path install(platform::ExecutableFolder());
-        users = std::filesystem::temp_directory_path() / "dusk_level_bench";
+        users = std::filesystem::temp_directory_path() /
+                ("dusk_level_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::create_directories(users);
         // The game draws without a journal; a journal would only grow the frame.
         journalDefault = qelcore::CRenderSystem::FrameJournalDefault();
