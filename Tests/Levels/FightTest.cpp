@@ -389,7 +389,10 @@ TEST_F(Helpers, TheRecoveringHelperCarriesABottleToTheSkyLight)
     auto* well = new CWellFuel();
     well->mCount = 1;
     level.mFuelWell = well;
-    for (CSkyLight* s : level.mSkyLights) delete s; // the night's own lights
+    for (CSkyLight* s : level.mSkyLights) { // the night's own lights, off the field too
+        std::erase(level.mFieldObjects, static_cast<IFieldRenderable*>(s));
+        delete s;
+    }
     level.mSkyLights.clear();
     level.mSkyLightTimer = 1000.0f;
     CSkyLight* light = level.AddSkyLight({150, 100, -100});
