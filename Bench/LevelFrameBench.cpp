@@ -1,38 +1,63 @@
 // One frame of a running level, its update and its render submission, on
-// the null devices, with 150 objects on the field (140 walkers that write
-// one draw record each when drawn, and the ten sky lights a level reaches),
-// beside a floor: the least a frame must do for the same objects, that is
-// sort the same 150 depths and write one draw record per object.
+// the null devices: the busiest level of the data set ("Level74.xml": six
+// buildings, two wells, the three growers, two zombie waves) with its real
+// objects, beside a floor: the least a frame must do for the same objects,
+// that is sort the same depths and write one record per draw the frame
+// submits (the scene, the HUD, and each object's models and effects; the
+// count is taken from the render journal of one frame before each round).
 //
-// Printed: microseconds per frame and per floor, their ratio, and the heap
-// allocations of a steady frame (counted by the global operator new of this
-// binary). The aim: at most 167 us a frame, at most 3 times the floor, no
-// allocation. Times are the thread's processor time, medians of nine rounds
-// of 2000 calls each.
+// The level is entered as the campaign enters it (the campaign controller's
+// load first, so the kind tables, forms and prototypes are the game's), on
+// the data set copied beside the executable. Its goals window is let go,
+// the money is raised so that nothing waits for it, the workers (nine
+// growers, three of each kind), two protectors and two helpers are put on the
+// field, and ten simulated minutes run so that the waves have come, goods
+// lie about and every list has its capacity before anything is measured.
+// From then on the level plays itself: zombies come and die, goods spawn and
+// spoil, so the objects on the field change from frame to frame.
 //
-// Before measuring, five simulated minutes run so that the level has made
-// its ten sky lights (it makes no more after that) and every list has its
-// capacity: what is left is the steady frame.
+// Printed: microseconds per frame and per floor, their ratio, the field
+// objects (the median of the measured frames), the draws, and the heap allocations
+// (counted by the global operator new of this binary): per frame over all
+// measured frames, and per steady frame, one in which no field object came
+// or went (a zombie or a good made is an allocation the frame cannot avoid).
+// The aim: at most 167 us a frame, at most 3 times the floor, no allocation
+// in a steady frame. Times are the thread's processor time, medians of nine
+// rounds of 2000 calls each.
 //
 // Run from the build's bin folder: ./dusk_bench --benchmark_filter=Level
 #include "EngineGlobals.h"
+#include "Game.h"
+#include "Interface/FieldMenu.h"
+#include "Left/LoadManager.h"
+#include "Left/Win.h"
 #include "LevelObjects/Creature.h"
 #include "Levels/BaseLevel.h"
+#include "Levels/LevelInfo.h"
 #include "Levels/FieldObject.h"
+#include "Logic.h"
+#include "ProfileStore.h"
+#include "UserProfile.h"
 #include "device/Devices.h"
+#include "platform/Platform.h"
+#include "qelcore/InputSystem.h"
+#include "qelcore/RenderSystem.h"
 #include "qelfile/QelFile.h"
 #include "qelgame/GameCore.h"
 #include "qelgame/MouseCursor.h"
+#include "qelgame/TextManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,15 +84,15 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-constexpr int kWalkers = 140;
 constexpr float kDt = 1.0f / 60.0f;
+constexpr const wchar_t* kLevelFile = L"Level74.xml";
 
 struct SDrawRecord {
     float x, y, z;
     int id;
 };
 
-// Where both the level's objects and the floor write their draws.
+// Where the floor writes its draws.
 struct SDrawList {
     std::vector<SDrawRecord> records;
     void Clear() { records.clear(); }
@@ -76,82 +101,115 @@ struct SDrawList {
 
 SDrawList g_Draws;
 
-// A field object that walks back and forth in depth, so that the order
-// changes from frame to frame as it does with creatures and zombies.
-struct SWalker : IFieldRenderable {
-    SWalker(int id) : id(id), x(-230.0f + 3.3f * id), z(-200.0f + static_cast<float>((id * 37) % 400)),
-                      speed(5.0f + static_cast<float>(id % 7)) {}
-    void Render() override { g_Draws.Write(x, 100.0f, z, id); }
-    qelmath::Vec3<float>* GetPosition(qelmath::Vec3<float>* out) override
-    {
-        *out = {x, 100.0f, z};
-        return out;
-    }
-    void Update(float dt, qelgame::CMouseCursor*) override
-    {
-        z += speed * dt;
-        if (z > 200.0f || z < -200.0f) speed = -speed;
-    }
-    int id;
-    float x, z, speed;
-};
-
 struct SLevelSetup {
     SLevelSetup()
     {
-        folder = std::filesystem::temp_directory_path() / "dusk_level_bench";
-        std::filesystem::create_directories(folder / "Data" / "Levels");
-        std::ofstream(folder / "Data" / "Levels" / "Bench.xml") << "<Level StartMoney='500'/>";
+        const std::filesystem::path install(platform::ExecutableFolder());
+        users = std::filesystem::temp_directory_path() /
+                ("dusk_level_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(users);
+        // The game draws without a journal; a journal would only grow the frame.
+        journalDefault = qelcore::CRenderSystem::FrameJournalDefault();
+        qelcore::CRenderSystem::SetFrameJournalDefault(false);
         core = std::make_unique<qelgame::CGameCore>(qeldevice::CreateNullDevices());
-        fs = std::make_unique<qelfile::CFileSystem>(folder.wstring());
+        fs = std::make_unique<qelfile::CFileSystem>(install.wstring());
+        fs->InsertPath(L"Data\\Models", qelfile::eFileModel);
+        fs->InsertPath(L"Data\\Textures", qelfile::eFileTexture);
         qelfile::SetFileSystem(fs.get());
         SetEngineGlobals(core.get());
+        g_TextManager->Load(L"DataLoc\\Texts\\Videos.xml");
+        g_TextManager->Load(L"DataLoc\\Texts\\Level.xml");
         cursor = std::make_unique<qelgame::CMouseCursor>(core.get());
-        g_CreatureInfo = {{eCrTykva, {50, 0, 0, 20.0f, 30.0f}}, {eCrKamen, {80, 0, 0, 20.0f, 30.0f}}, {eCrChesnok, {70, 0, 0, 20.0f, 30.0f}},
-                          {eCrProtector, {100}}, {eCrHelper, {120}}};
-        level = std::make_unique<CBaseLevel>(L"Bench.xml");
-        level->mLevelNumber = 200; // no location: no scene models to look for
-        ok = level->Init(8);
-        if (!ok) return;
+        store = std::make_unique<CProfileStore>(users.wstring());
+        g_ProfileStore = store.get();
+        g_CurrentProfile = SUserProfile();
+        g_CurrentProfile.Name = L"Bench";
+        logic = std::make_unique<CLogic>();
+        if (!logic->Load()) return;
+        // As the campaign controller makes the level it enters.
+        CLevelInfo* info = logic->FindLevelInfo(kLevelFile);
+        if (!info) return;
+        level.reset(CreateLevelObject(kLevelFile));
+        level->mLevelInfo = info;
+        level->mLevelNumber = info->mIndex;
+        if (!level->Init(8)) return;
         level->Load(11);
         level->Restart();
-        walkers.reserve(kWalkers);
-        for (int i = 0; i < kWalkers; ++i) walkers.emplace_back(i);
-        for (SWalker& w : walkers) level->AddFieldObject(&w);
-        g_Draws.records.reserve(512);
-        for (int i = 0; i < 5 * 60 * 60; ++i) Frame();
+        // The goals window lets go and the night runs.
+        if (level->mWin) level->mWin->mState = 3;
+        level->Resume();
+        level->SetMoney(100000);
+        const int growers[] = {eCrTykva, eCrKamen, eCrChesnok};
+        for (int i = 0; i < 9; ++i)
+            level->AddCreature(growers[i % 3], {-200.0f + 50.0f * static_cast<float>(i), 100.0f, -150.0f + 35.0f * static_cast<float>(i)});
+        for (int i = 0; i < 2; ++i) {
+            level->AddCreature(eCrProtector, {-100.0f + 200.0f * static_cast<float>(i), 100.0f, 0.0f});
+            level->AddCreature(eCrHelper, {-50.0f + 100.0f * static_cast<float>(i), 100.0f, 50.0f});
+        }
+        g_Draws.records.reserve(1024);
+        for (int i = 0; i < 10 * 60 * 60; ++i) Frame();
+        ok = true;
     }
     ~SLevelSetup()
     {
         level.reset();
+        logic.reset();
+        if (g_LoadManager) g_LoadManager->Clear();
+        g_ProfileStore = nullptr;
+        store.reset();
         cursor.reset();
         SetEngineGlobals(nullptr);
         core.reset();
         qelfile::SetFileSystem(nullptr);
-        std::filesystem::remove_all(folder);
+        qelcore::CRenderSystem::SetFrameJournalDefault(journalDefault);
+        std::error_code ec;
+        std::filesystem::remove_all(users, ec);
     }
+    // A frame as the screen controller runs a level: input, the one-click
+    // flag, update, and the render between the render system's Begin and End.
     void Frame()
     {
-        g_Draws.Clear();
+        // A find (a collection item, a weapon, a key) opens a window over the
+        // paused field; the player takes it with its OK at once.
+        CFieldWindow* windows[] = {level->mCollectionsWindow, level->mStarsWindow, level->mGunsWindow, level->mKeysWindow};
+        for (CFieldWindow* w : windows)
+            if (w && w->mState == 2) w->CloseFieldWindow();
+        g_ClickPending = 1;
+        core->GetInput()->Update();
         level->Update(kDt, cursor.get());
+        qelcore::CRenderSystem* render = core->GetRender();
+        render->Clear();
+        render->Begin();
         level->Render();
+        render->End();
     }
 
-    std::filesystem::path folder;
+    std::filesystem::path users;
     std::unique_ptr<qelgame::CGameCore> core;
     std::unique_ptr<qelfile::CFileSystem> fs;
     std::unique_ptr<qelgame::CMouseCursor> cursor;
+    std::unique_ptr<CProfileStore> store;
+    std::unique_ptr<CLogic> logic;
     std::unique_ptr<CBaseLevel> level;
-    std::vector<SWalker> walkers;
     bool ok = false;
+    bool journalDefault = true;
 };
 
-// The floor: the same depths sorted, one record written per object.
+// The floor: the same depths sorted, and as many draw records written as the
+// frame submits (the scene, the HUD and every object's models and effects,
+// counted from the render journal of one frame); made anew before each
+// round, for the objects on the field then.
 struct SFloor {
-    explicit SFloor(CBaseLevel& level) : objects(level.mFieldObjects)
+    SFloor(SLevelSetup& setup) : objects(setup.level->mFieldObjects)
     {
         order.resize(objects.size());
         depths.resize(objects.size());
+        qelcore::CRenderSystem* render = setup.core->GetRender();
+        render->SetFrameJournal(true);
+        setup.Frame();
+        draws = render->LastFrameJournal().size();
+        render->SetFrameJournal(false);
+        g_Draws.records.reserve(draws);
     }
     void Frame()
     {
@@ -163,11 +221,16 @@ struct SFloor {
             order[i] = static_cast<int>(i);
         }
         std::sort(order.begin(), order.end(), [this](int a, int b) { return depths[a] > depths[b]; });
-        for (int i : order) g_Draws.Write(0.0f, 100.0f, depths[i], i);
+        const std::size_t n = objects.size();
+        for (std::size_t k = 0; k < draws; ++k) {
+            const int i = n ? order[k % n] : 0;
+            g_Draws.Write(0.0f, 100.0f, n ? depths[static_cast<std::size_t>(i)] : 0.0f, i);
+        }
     }
     std::vector<IFieldRenderable*> objects;
     std::vector<int> order;
     std::vector<float> depths;
+    std::size_t draws = 0;
 };
 
 // The thread's own processor time: on a shared machine the wall clock also
@@ -187,7 +250,7 @@ double MicrosecondsPerCall(F&& f, int calls)
     return (ThreadMicroseconds() - t0) / calls;
 }
 
-void BM_LevelFrame150(benchmark::State& state)
+void BM_LevelFrameBusiest(benchmark::State& state)
 {
     SLevelSetup setup;
     if (!setup.ok) {
@@ -195,31 +258,53 @@ void BM_LevelFrame150(benchmark::State& state)
         return;
     }
     CBaseLevel& level = *setup.level;
-    SFloor floor(level);
     constexpr int kCalls = 2000;
     std::vector<double> frames, floors;
+    std::vector<std::size_t> counts, drawCounts;
     frames.reserve(static_cast<std::size_t>(state.max_iterations));
     floors.reserve(static_cast<std::size_t>(state.max_iterations));
-    unsigned long long allocations = 0, measuredFrames = 0;
+    counts.reserve(static_cast<std::size_t>(state.max_iterations) * kCalls);
+    unsigned long long allocations = 0, measuredFrames = 0, steadyAllocations = 0, steadyFrames = 0;
     for (auto _ : state) {
-        const unsigned long long before = g_Allocations.load();
-        const double us = MicrosecondsPerCall([&] { setup.Frame(); }, kCalls);
-        allocations += g_Allocations.load() - before;
+        // Each frame's allocations, and whether the field kept its objects.
+        std::size_t objects = level.mFieldObjects.size();
+        const double us = MicrosecondsPerCall(
+            [&] {
+                const unsigned long long before = g_Allocations.load(std::memory_order_relaxed);
+                setup.Frame();
+                const unsigned long long made = g_Allocations.load(std::memory_order_relaxed) - before;
+                const std::size_t now = level.mFieldObjects.size();
+                allocations += made;
+                if (now == objects) {
+                    steadyAllocations += made;
+                    ++steadyFrames;
+                }
+                objects = now;
+                counts.push_back(now);
+            },
+            kCalls);
         frames.push_back(us);
         measuredFrames += kCalls;
+        SFloor floor(setup);
+        drawCounts.push_back(floor.draws);
         floors.push_back(MicrosecondsPerCall([&] { floor.Frame(); }, kCalls));
         benchmark::DoNotOptimize(g_Draws.records.data());
     }
     std::sort(frames.begin(), frames.end());
     std::sort(floors.begin(), floors.end());
+    std::sort(counts.begin(), counts.end());
+    std::sort(drawCounts.begin(), drawCounts.end());
     const double frame = frames[frames.size() / 2], base = floors[floors.size() / 2];
-    state.counters["field_objects"] = static_cast<double>(level.mFieldObjects.size());
+    state.counters["field_objects"] = counts.empty() ? 0.0 : static_cast<double>(counts[counts.size() / 2]);
+    state.counters["draws"] = drawCounts.empty() ? 0.0 : static_cast<double>(drawCounts[drawCounts.size() / 2]);
     state.counters["frame_us"] = frame;
     state.counters["floor_us"] = base;
     state.counters["frame_per_floor"] = base > 0.0 ? frame / base : 0.0; // at most 3 is the aim
     state.counters["allocs_per_frame"] = measuredFrames ? static_cast<double>(allocations) / measuredFrames : 0.0;
+    state.counters["changed_frames"] = static_cast<double>(measuredFrames - steadyFrames);
+    state.counters["allocs_per_steady_frame"] = steadyFrames ? static_cast<double>(steadyAllocations) / steadyFrames : 0.0;
 }
 
 } // namespace
 
-BENCHMARK(BM_LevelFrame150)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_LevelFrameBusiest)->Unit(benchmark::kMillisecond)->Iterations(9);

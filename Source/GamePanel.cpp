@@ -570,9 +570,8 @@ void CGamePanel::Update(float dt, qelgame::CMouseCursor* cursor)
     const int seconds = mLevel && mLevel->mWin ? static_cast<int>(mLevel->mWin->mLevelTime) : 0;
     if (seconds != mShownTime) {
         mShownTime = seconds;
-        std::wstring text;
-        FormatTime(seconds, text);
-        SetText(mTimeLabel, text);
+        FormatTime(seconds, mTimeText);
+        SetText(mTimeLabel, mTimeText);
     }
     if (mTimeAlert) mTimeAlert->Update(dt, cursor);
 

@@ -121,6 +121,7 @@ public:
     Vec3 mSlotPos[kBuySlotCount] = {};
     std::array<SBuySlot, kBuySlotCount> mSlots{};
     int mShownTime = 0;
+    std::wstring mTimeText; // the clock's text, kept so that its storage is reused every second
     CBaseLevel* mLevel = nullptr;
 
     // What the level last showed (the labels may be missing).

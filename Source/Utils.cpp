@@ -4,6 +4,7 @@
 #include "qelcore/QelString.h"
 
 #include <cmath>
+#include <cwchar>
 
 qelmath::Vec3<float> ReadVec3(const TiXmlElement* element)
 {
@@ -17,10 +18,14 @@ qelmath::Vec3<float> ReadVec3(const TiXmlElement* element)
 
 void FormatTime(int seconds, std::wstring& out)
 {
+    // Written through a buffer of its own so that `out` keeps its storage:
+    // the HUD's clock formats every second and should not allocate for it.
+    wchar_t text[48];
     if (seconds < 3600)
-        out = qelcore::FormatW(L"%.2d:%.2d", seconds / 60, seconds % 60);
+        std::swprintf(text, 48, L"%.2d:%.2d", seconds / 60, seconds % 60);
     else
-        out = qelcore::FormatW(L"%.2d:%.2d:%.2d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+        std::swprintf(text, 48, L"%.2d:%.2d:%.2d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+    out.assign(text);
 }
 
 void FormatInt(int value, std::wstring& out) { out = qelcore::FormatW(L"%i", value); }

@@ -77,7 +77,7 @@ HRESULT CRenderSetingsManager::LoadSetingsFromXml(const wchar_t* file, int)
     return kS_OK;
 }
 
-int CRenderSetingsManager::GetID(const std::wstring& name) const
+int CRenderSetingsManager::GetID(std::wstring_view name) const
 {
     for (size_t i = 0; i < mSetings.size(); ++i)
         if (mSetings[i].name == name) return static_cast<int>(i);

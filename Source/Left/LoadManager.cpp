@@ -4,6 +4,8 @@
 #include "Interface/MarketMenu.h"
 #include "Left/Win.h"
 #include "LevelObjects/Building.h"
+#include "LevelObjects/CrHelper.h"
+#include "LevelObjects/CrProtector.h"
 #include "LevelObjects/Creature.h"
 #include "LevelObjects/CreatureGeneric.h"
 #include "LevelObjects/Product.h"
@@ -96,9 +98,9 @@ bool CLoadManager::LoadBuilding(int kind, int loadParam)
     return Load(L"b_" + (it == g_BuildingNames.end() ? std::wstring() : it->second), loadParam);
 }
 
-// The well, protector and helper classes here are the ones of their own files
-// (today the stand-ins of Well.h and Creature.h): their real classes take the
-// same names and initialisation calls, so their prototypes join as they are.
+// Only the two HUD wells have prototypes: they read their shared forms, icons
+// and effects here with no level element (so with their default counts); the
+// pharmacy and the fuel well load with the level that has them.
 void CLoadManager::AddWells()
 {
     CWell* gribnik = new CWellGribnik();

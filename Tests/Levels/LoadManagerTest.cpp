@@ -3,6 +3,8 @@
 #include "Game.h"
 #include "Left/LoadManager.h"
 #include "LevelObjects/Building.h"
+#include "LevelObjects/CrHelper.h"
+#include "LevelObjects/CrProtector.h"
 #include "LevelObjects/Creature.h"
 #include "LevelObjects/Product.h"
 #include "LevelObjects/Well.h"
@@ -104,7 +106,41 @@ TEST_F(LogicFixture, TheCampaignsLoadMakesEveryPrototypeOnce)
         EXPECT_NE(g_LoadManager->Find(key), nullptr) << key;
     EXPECT_EQ(g_LoadManager->Find(L"pr_-NONE-"), nullptr);
     EXPECT_NE(dynamic_cast<CPrBadTykva*>(g_LoadManager->Find(L"pr_musor1")), nullptr);
-    EXPECT_NE(dynamic_cast<CWellBoloto*>(g_LoadManager->Find(L"w_boloto")), nullptr);
+    // The HUD wells read their shared forms with no level element: the default counts.
+    auto* gribnik = dynamic_cast<CWellGribnik*>(g_LoadManager->Find(L"w_gribnik"));
+    auto* boloto = dynamic_cast<CWellBoloto*>(g_LoadManager->Find(L"w_boloto"));
+    ASSERT_NE(gribnik, nullptr);
+    ASSERT_NE(boloto, nullptr);
+    EXPECT_EQ(gribnik->mKind, eGribnik);
+    EXPECT_EQ(boloto->mKind, eBoloto);
+    EXPECT_EQ(g_LoadManager->FindEntry(L"w_gribnik")->loadParam, 11);
+    EXPECT_EQ(gribnik->mForm, g_WellGribnikForm);
+    EXPECT_EQ(boloto->mForm, g_WellBolotoForm);
+    EXPECT_NE(gribnik->mUseButton, nullptr);
+    EXPECT_NE(boloto->mUseButton, nullptr);
+    EXPECT_EQ(boloto->mEffectNum, 3);
+    EXPECT_EQ(gribnik->mNumRefills, 5);
+    // One protector per outfit and one helper per kind, each with its own animations.
+    const wchar_t* const protectors[] = {L"cr_pr_basic", L"cr_pr_club", L"cr_pr_helm", L"cr_pr_range"};
+    for (int equipment = 0; equipment < 4; ++equipment) {
+        auto* p = dynamic_cast<CCrProtector*>(g_LoadManager->Find(protectors[equipment]));
+        ASSERT_NE(p, nullptr) << protectors[equipment];
+        EXPECT_EQ(p->mEquipment, equipment);
+        EXPECT_EQ(g_LoadManager->FindEntry(protectors[equipment])->loadParam, 8);
+        EXPECT_NE(p->mWalkAnims[0], nullptr) << protectors[equipment];
+        EXPECT_EQ(p->mClubWalk[0] != nullptr, equipment == eEquipClub) << protectors[equipment];
+        EXPECT_EQ(p->mHelmWalk[0] != nullptr, equipment == eEquipHelm) << protectors[equipment];
+        EXPECT_EQ(p->mRangeWalk[0] != nullptr, equipment == eEquipRange) << protectors[equipment];
+    }
+    const wchar_t* const helpers[] = {L"cr_hlp_basic", L"cr_hlp_fly", L"cr_hlp_recover"};
+    for (int kind = 0; kind < 3; ++kind) {
+        auto* h = dynamic_cast<CCrHelper*>(g_LoadManager->Find(helpers[kind]));
+        ASSERT_NE(h, nullptr) << helpers[kind];
+        EXPECT_EQ(h->mHelperKind, kind);
+        EXPECT_EQ(g_LoadManager->FindEntry(helpers[kind])->loadParam, 8);
+        EXPECT_NE(h->mAnim, nullptr) << helpers[kind];
+        EXPECT_NE(h->mWalkAnims[0], nullptr) << helpers[kind];
+    }
     EXPECT_EQ(g_LoadManager->FindEntry(L"cr_kamen")->loadParam, 8);
     EXPECT_EQ(g_LoadManager->FindEntry(L"pr_tykva")->loadParam, 11);
     // Building prototypes take the places in turn: kind 6 on place 0, kind 7 on place 1.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -62,7 +63,7 @@ public:
     CRenderSetingsManager();
     // Adds the settings of a file; negative when it cannot be read.
     HRESULT LoadSetingsFromXml(const wchar_t* file, int flags = 1);
-    int GetID(const std::wstring& name) const; // -1 when unknown
+    int GetID(std::wstring_view name) const; // -1 when unknown
     const SRenderSeting* Get(int id) const;
     int Add(const SRenderSeting& s); // the id (an existing name keeps its id)
     void Clear();                     // back to the built-in settings
