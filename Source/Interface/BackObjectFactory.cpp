@@ -15,6 +15,7 @@
 #include "Objects/ROBliki.h"
 #include "Objects/ROMolnia.h"
 #include "Objects/ROMoveSpline.h"
+#include "Objects/ROOtragenie.h"
 #include "Objects/RORain.h"
 #include "qelgame/ParticleSystem.h"
 #include "sparvex/ParticleEffect.h"
@@ -64,7 +65,7 @@ std::vector<SBackObjectType>& Table()
         {L"MOLNIA", K::Object, eBackHandsBackNames, L"Load object ROMolnia name = %ls", &CreateBackObject<CROMolnia>,
          &HandBackModelNames<CROMolnia>},
         {L"RAIN", K::Object, 0, L"Load object RORain name = %ls", &CreateBackObject<CRORain>},
-        {L"OTRAGENIE", K::Object, 0, L"Load object ROOtragenie name = %ls"},
+        {L"OTRAGENIE", K::Object, 0, L"Load object ROOtragenie name = %ls", &CreateBackObject<CROOtragenie>},
         {L"FIRE_PART", K::Object, 0, L"Load object FirePart name = %ls", &CreateBackObject<CFirePart>},
         {L"PLAVAET", K::Object, 0, L"Load object ROPlavaet name = %ls"},
         {L"MAX_ANIM", K::Object, 0, L"Load object MaxAnim name = %ls", &CreateBackObject<CMaxAnim>, nullptr,

@@ -47,7 +47,7 @@ const SRow kRows[] = {
     {L"ANIM_MODEL_LOOP", K::Object, N, eOther},
     {L"MOLNIA", K::Object, N, eOther},
     {L"RAIN", K::Object, 0, eRain},
-    {L"OTRAGENIE", K::Object, 0, eNone},
+    {L"OTRAGENIE", K::Object, 0, eOther},
     {L"FIRE_PART", K::Object, 0, eFirePart},
     {L"PLAVAET", K::Object, 0, eNone},
     {L"MAX_ANIM", K::Object, 0, eOther},
