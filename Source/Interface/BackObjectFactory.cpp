@@ -15,6 +15,7 @@
 #include "Objects/ROBliki.h"
 #include "Objects/ROMolnia.h"
 #include "Objects/ROMoveSpline.h"
+#include "Objects/ROMoveTexture.h"
 #include "Objects/ROOtragenie.h"
 #include "Objects/RORain.h"
 #include "qelgame/ParticleSystem.h"
@@ -44,7 +45,7 @@ std::vector<SBackObjectType>& Table()
         {L"PARTICLE_EFFECT", K::ParticleEffect, eBackSet2D, L"Load object video name = %ls",
          &CreateBackObject<Sparvex::CParticleEffect>},
         {L"STRUYA", K::Object, 0, L"Load object struya name = %ls"},
-        {L"MOVE_TEXTURE", K::Object, 0, L"Load object move texture name = %ls"},
+        {L"MOVE_TEXTURE", K::Object, 0, L"Load object move texture name = %ls", &CreateBackObject<CROMoveTexture>},
         {L"OBLAKA", K::Object, 0, L"Load object oblako name = %ls", &CreateBackObject<COblaka>},
         {L"ANIMATION3D", K::Object, 0, L"Load object anim 3d name = %ls", &CreateBackObject<CAnimObject3D>},
         {L"ANIMTEXTURE3D", K::Object, eBackSet2D, L"Load object anim texture 3d name = %ls",
