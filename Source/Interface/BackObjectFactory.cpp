@@ -13,6 +13,7 @@
 #include "Objects/Oblaka.h"
 #include "Objects/ROAnimLoop.h"
 #include "Objects/ROBliki.h"
+#include "Objects/ROLuchi.h"
 #include "Objects/ROMolnia.h"
 #include "Objects/ROMoveSpline.h"
 #include "Objects/ROMoveTexture.h"
@@ -60,7 +61,7 @@ std::vector<SBackObjectType>& Table()
          &CreateBackObject<CROAnimTextureLoop>},
         {L"ROBLIKI", K::Object, 0, L"Load object ROBliki name = %ls", &CreateBackObject<CROBliki>},
         {L"MODEL_ANIMATOIN_LIST", K::Object, 0, L"Load object ROModelAnimatoinList name = %ls"},
-        {L"LUCHI", K::Object, 0, L"Load object ROLuchi name = %ls"},
+        {L"LUCHI", K::Object, 0, L"Load object ROLuchi name = %ls", &CreateBackObject<CROLuchi>},
         {L"ANIM_MODEL_LOOP", K::Object, eBackHandsBackNames, L"Load object ROAnimModelLoop name = %ls",
          &CreateBackObject<CROAnimModelLoop>, &HandBackModelNames<CROAnimModelLoop>},
         {L"MOLNIA", K::Object, eBackHandsBackNames, L"Load object ROMolnia name = %ls", &CreateBackObject<CROMolnia>,

@@ -43,7 +43,7 @@ const SRow kRows[] = {
     {L"ANIM_TEXTURE_LOOP", K::Object, 0, eOther},
     {L"ROBLIKI", K::Object, 0, eOther},
     {L"MODEL_ANIMATOIN_LIST", K::Object, 0, eNone},
-    {L"LUCHI", K::Object, 0, eNone},
+    {L"LUCHI", K::Object, 0, eOther},
     {L"ANIM_MODEL_LOOP", K::Object, N, eOther},
     {L"MOLNIA", K::Object, N, eOther},
     {L"RAIN", K::Object, 0, eRain},
