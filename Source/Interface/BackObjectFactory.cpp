@@ -18,7 +18,9 @@
 #include "Objects/ROMoveSpline.h"
 #include "Objects/ROMoveTexture.h"
 #include "Objects/ROOtragenie.h"
+#include "Objects/ROPlavaet.h"
 #include "Objects/RORain.h"
+#include "Objects/ROSimpleDerevo.h"
 #include "qelgame/ParticleSystem.h"
 #include "sparvex/ParticleEffect.h"
 
@@ -54,7 +56,7 @@ std::vector<SBackObjectType>& Table()
         {L"LAMPA", K::Object, eBackSet2D, L"Load object lampa name = %ls", &CreateBackObject<CLampa>},
         {L"BLESK", K::Object, 0, L"Load object blesk name = %ls", &CreateBackObject<CBlesk>},
         {L"ROTATE", K::Rotate, 0, L""},
-        {L"KACHANIE", K::Object, 0, L"Load object kachanie name = %ls"},
+        {L"KACHANIE", K::Object, 0, L"Load object kachanie name = %ls", &CreateBackObject<CROSimpleDerevo>},
         {L"MOVE_SPLINE", K::Object, eBackHandsBackNames, L"Load object move spline name = %ls",
          &CreateBackObject<CROMoveSpline>, &HandBackModelNames<CROMoveSpline>},
         {L"ANIM_TEXTURE_LOOP", K::Object, 0, L"Load object ROAnimTextureLoop name = %ls",
@@ -69,7 +71,7 @@ std::vector<SBackObjectType>& Table()
         {L"RAIN", K::Object, 0, L"Load object RORain name = %ls", &CreateBackObject<CRORain>},
         {L"OTRAGENIE", K::Object, 0, L"Load object ROOtragenie name = %ls", &CreateBackObject<CROOtragenie>},
         {L"FIRE_PART", K::Object, 0, L"Load object FirePart name = %ls", &CreateBackObject<CFirePart>},
-        {L"PLAVAET", K::Object, 0, L"Load object ROPlavaet name = %ls"},
+        {L"PLAVAET", K::Object, 0, L"Load object ROPlavaet name = %ls", &CreateBackObject<CROPlavaet>},
         {L"MAX_ANIM", K::Object, 0, L"Load object MaxAnim name = %ls", &CreateBackObject<CMaxAnim>, nullptr,
          &PlayLooped},
         {L"LISTOPAD", K::Object, 0, L"Load object ROListopad name = %ls"},

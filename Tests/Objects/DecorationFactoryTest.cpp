@@ -38,7 +38,7 @@ const SRow kRows[] = {
     {L"LAMPA", K::Object, D2, eOther},
     {L"BLESK", K::Object, 0, eOther},
     {L"ROTATE", K::Rotate, 0, eNone},
-    {L"KACHANIE", K::Object, 0, eNone},
+    {L"KACHANIE", K::Object, 0, eOther},
     {L"MOVE_SPLINE", K::Object, N, eOther},
     {L"ANIM_TEXTURE_LOOP", K::Object, 0, eOther},
     {L"ROBLIKI", K::Object, 0, eOther},
@@ -49,7 +49,7 @@ const SRow kRows[] = {
     {L"RAIN", K::Object, 0, eRain},
     {L"OTRAGENIE", K::Object, 0, eOther},
     {L"FIRE_PART", K::Object, 0, eFirePart},
-    {L"PLAVAET", K::Object, 0, eNone},
+    {L"PLAVAET", K::Object, 0, eOther},
     {L"MAX_ANIM", K::Object, 0, eOther},
     {L"LISTOPAD", K::Object, 0, eNone},
 };
