@@ -13,6 +13,7 @@
 #include "Objects/Oblaka.h"
 #include "Objects/ROAnimLoop.h"
 #include "Objects/ROBliki.h"
+#include "Objects/ROListopad.h"
 #include "Objects/ROLuchi.h"
 #include "Objects/ROMolnia.h"
 #include "Objects/ROMoveSpline.h"
@@ -74,7 +75,7 @@ std::vector<SBackObjectType>& Table()
         {L"PLAVAET", K::Object, 0, L"Load object ROPlavaet name = %ls", &CreateBackObject<CROPlavaet>},
         {L"MAX_ANIM", K::Object, 0, L"Load object MaxAnim name = %ls", &CreateBackObject<CMaxAnim>, nullptr,
          &PlayLooped},
-        {L"LISTOPAD", K::Object, 0, L"Load object ROListopad name = %ls"},
+        {L"LISTOPAD", K::Object, 0, L"Load object ROListopad name = %ls", &CreateBackObject<CROListopad>},
     };
     return table;
 }

@@ -51,7 +51,7 @@ const SRow kRows[] = {
     {L"FIRE_PART", K::Object, 0, eFirePart},
     {L"PLAVAET", K::Object, 0, eOther},
     {L"MAX_ANIM", K::Object, 0, eOther},
-    {L"LISTOPAD", K::Object, 0, eNone},
+    {L"LISTOPAD", K::Object, 0, eOther},
 };
 
 class DecorationFactoryTest : public DecoFixture {
@@ -104,12 +104,16 @@ TEST_F(DecorationFactoryTest, EveryTypeWordHasItsPlaceMarksAndClass)
 
 TEST_F(DecorationFactoryTest, SceneMakesTheDecorationsAndDrawsUnbuiltWordsAsModels)
 {
+    // Every word has its class now: the leaves stand in for one that has none.
+    const SBackObjectType leaves = *FindBackObjectType(L"LISTOPAD");
+    SetBackObjectCreator(L"LISTOPAD", nullptr);
     CInterfaceBack back(mCore.get());
-    ASSERT_EQ(back.LoadBack(WriteScene(
-                  "<Object Type='fire' NameObj='Fire'><Properties NameModel='Fire' TSizeX='16' TSizeY='16'/></Object>"
-                  "<Object Type='RAIN' NameObj='Sky'><Properties Texture='drop.tga'/></Object>"
-                  "<Object Type='LISTOPAD' NameObj='Marker'><Properties/></Object>")),
-              1);
+    const int loaded = back.LoadBack(WriteScene(
+        "<Object Type='fire' NameObj='Fire'><Properties NameModel='Fire' TSizeX='16' TSizeY='16'/></Object>"
+        "<Object Type='RAIN' NameObj='Sky'><Properties Texture='drop.tga'/></Object>"
+        "<Object Type='LISTOPAD' NameObj='Marker'><Properties/></Object>"));
+    SetBackObjectCreator(L"LISTOPAD", leaves.create, leaves.modelNames, leaves.afterLoad);
+    ASSERT_EQ(loaded, 1);
     SBackObject* fire = back.GetBackObject(0);
     SBackObject* marker = back.GetBackObject(1);
     SBackObject* sky = back.GetBackObject(2);
