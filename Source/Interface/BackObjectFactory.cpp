@@ -14,6 +14,7 @@
 #include "Objects/ROAnimLoop.h"
 #include "Objects/ROBliki.h"
 #include "Objects/ROListopad.h"
+#include "Objects/ROModelAnimatoinList.h"
 #include "Objects/ROLuchi.h"
 #include "Objects/ROMolnia.h"
 #include "Objects/ROMoveSpline.h"
@@ -63,7 +64,8 @@ std::vector<SBackObjectType>& Table()
         {L"ANIM_TEXTURE_LOOP", K::Object, 0, L"Load object ROAnimTextureLoop name = %ls",
          &CreateBackObject<CROAnimTextureLoop>},
         {L"ROBLIKI", K::Object, 0, L"Load object ROBliki name = %ls", &CreateBackObject<CROBliki>},
-        {L"MODEL_ANIMATOIN_LIST", K::Object, 0, L"Load object ROModelAnimatoinList name = %ls"},
+        {L"MODEL_ANIMATOIN_LIST", K::Object, 0, L"Load object ROModelAnimatoinList name = %ls",
+         &CreateBackObject<CROModelAnimatoinList>},
         {L"LUCHI", K::Object, 0, L"Load object ROLuchi name = %ls", &CreateBackObject<CROLuchi>},
         {L"ANIM_MODEL_LOOP", K::Object, eBackHandsBackNames, L"Load object ROAnimModelLoop name = %ls",
          &CreateBackObject<CROAnimModelLoop>, &HandBackModelNames<CROAnimModelLoop>},

@@ -42,7 +42,7 @@ const SRow kRows[] = {
     {L"MOVE_SPLINE", K::Object, N, eOther},
     {L"ANIM_TEXTURE_LOOP", K::Object, 0, eOther},
     {L"ROBLIKI", K::Object, 0, eOther},
-    {L"MODEL_ANIMATOIN_LIST", K::Object, 0, eNone},
+    {L"MODEL_ANIMATOIN_LIST", K::Object, 0, eOther},
     {L"LUCHI", K::Object, 0, eOther},
     {L"ANIM_MODEL_LOOP", K::Object, N, eOther},
     {L"MOLNIA", K::Object, N, eOther},
