@@ -23,6 +23,7 @@
 #include "Objects/ROPlavaet.h"
 #include "Objects/RORain.h"
 #include "Objects/ROSimpleDerevo.h"
+#include "Objects/Struya.h"
 #include "qelgame/ParticleSystem.h"
 #include "sparvex/ParticleEffect.h"
 
@@ -49,7 +50,7 @@ std::vector<SBackObjectType>& Table()
         {L"PARTICLE", K::Object, 0, L"Load object particle name = %ls", &CreateBackObject<qelgame::CParticleSystem>},
         {L"PARTICLE_EFFECT", K::ParticleEffect, eBackSet2D, L"Load object video name = %ls",
          &CreateBackObject<Sparvex::CParticleEffect>},
-        {L"STRUYA", K::Object, 0, L"Load object struya name = %ls"},
+        {L"STRUYA", K::Object, 0, L"Load object struya name = %ls", &CreateBackObject<CStruya>},
         {L"MOVE_TEXTURE", K::Object, 0, L"Load object move texture name = %ls", &CreateBackObject<CROMoveTexture>},
         {L"OBLAKA", K::Object, 0, L"Load object oblako name = %ls", &CreateBackObject<COblaka>},
         {L"ANIMATION3D", K::Object, 0, L"Load object anim 3d name = %ls", &CreateBackObject<CAnimObject3D>},

@@ -30,7 +30,7 @@ const SRow kRows[] = {
     {L"LUCHIPIL", K::Object, 0, eOther},
     {L"PARTICLE", K::Object, 0, eOther},
     {L"PARTICLE_EFFECT", K::ParticleEffect, D2, eOther},
-    {L"STRUYA", K::Object, 0, eNone},
+    {L"STRUYA", K::Object, 0, eOther},
     {L"MOVE_TEXTURE", K::Object, 0, eOther},
     {L"OBLAKA", K::Object, 0, eOther},
     {L"ANIMATION3D", K::Object, 0, eOther},
