@@ -226,11 +226,15 @@ long CStruya::Render()
     if (mPhase == eOff || !mRender || mMesh.Empty()) return 0;
     mRender->SetTransform(qelcore::eTransformWorld, mWorldMatrix);
     mRender->SetTextureStageState(0, kTextureTransformFlags, kTwoCoordinates);
+    // The draws below take the texture bound to stage 0: the stream's own,
+    // not whatever an earlier object left there.
+    mRender->BindTexture(0, mMesh.GetTexture(0, 0));
     for (const SStruyaSegment& layer : mLayers) {
         mRender->SetTransform(qelcore::eTransformTexture0, layer.matrix);
         mRender->BindRenderSeting(mRenderSeting, 1, 0);
         mRender->RenderMeshEx(mMesh, 0, 1, 1, 1);
     }
+    mRender->BindTexture(0, nullptr);
     mRender->SetTextureStageState(0, kTextureTransformFlags, 0);
     return 0;
 }

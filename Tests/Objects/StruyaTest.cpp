@@ -115,11 +115,16 @@ TEST_F(StruyaTest, LayersScrollAndEachDrawsTheMeshWithItsOffset)
     EXPECT_FLOAT_EQ(s->GetMaterial().Ambient.a, 0.5f);
     // The mesh's own transform places it: the fire quad's pivot (0, 5, 40).
     EXPECT_FLOAT_EQ(s->GetStreamMatrix()(3, 2), 40.0f);
+    // A texture another object left on stage 0 is not the stream's.
+    qelcore::CTexture stale;
+    ASSERT_GE(Render().LoadTexture(L"glow.tga", stale), 0);
+    Render().BindTexture(0, stale);
     Render().Begin();
     s->Render();
     ASSERT_EQ(Render().FrameJournal().size(), 2u);
     for (const qelcore::SDrawRecord& r : Render().FrameJournal()) {
         EXPECT_EQ(r.name, L"Fire");
+        EXPECT_EQ(r.texture, L""); // the fire quad's own: none
         EXPECT_EQ(r.renderSeting, mSeting);
         EXPECT_FLOAT_EQ(r.alpha, 0.5f);
     }
