@@ -141,6 +141,15 @@ TEST_F(ListopadTest, AlphaAndLoadsWithoutLeaves)
         Render().End();
     }
 
+    // No drift at all: a leaf never crosses the screen, so it swings where it
+    // entered instead of taking an endless lifetime into its age.
+    auto still = Make("M1='List_1' vx='0' vy='0' Num='5'");
+    for (int i = 0; i < 10; ++i) still->Update(0.5f, nullptr);
+    for (const SListopadLeaf& leaf : still->GetLeaves()) {
+        EXPECT_FLOAT_EQ(leaf.age, 5.0f);
+        EXPECT_TRUE(std::isfinite(leaf.position.x) && std::isfinite(leaf.position.z));
+    }
+
     auto broken = Make("M1='List_1' M2='Nothing'", E_FAIL);
     EXPECT_TRUE(Logged(L"ROListopad failed load model Nothing", qelcore::ELogLevel::Warning));
     EXPECT_TRUE(broken->GetLeaves().empty());
