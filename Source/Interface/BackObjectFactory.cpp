@@ -13,9 +13,17 @@
 #include "Objects/Oblaka.h"
 #include "Objects/ROAnimLoop.h"
 #include "Objects/ROBliki.h"
+#include "Objects/ROListopad.h"
+#include "Objects/ROModelAnimatoinList.h"
+#include "Objects/ROLuchi.h"
 #include "Objects/ROMolnia.h"
 #include "Objects/ROMoveSpline.h"
+#include "Objects/ROMoveTexture.h"
+#include "Objects/ROOtragenie.h"
+#include "Objects/ROPlavaet.h"
 #include "Objects/RORain.h"
+#include "Objects/ROSimpleDerevo.h"
+#include "Objects/Struya.h"
 #include "qelgame/ParticleSystem.h"
 #include "sparvex/ParticleEffect.h"
 
@@ -42,8 +50,8 @@ std::vector<SBackObjectType>& Table()
         {L"PARTICLE", K::Object, 0, L"Load object particle name = %ls", &CreateBackObject<qelgame::CParticleSystem>},
         {L"PARTICLE_EFFECT", K::ParticleEffect, eBackSet2D, L"Load object video name = %ls",
          &CreateBackObject<Sparvex::CParticleEffect>},
-        {L"STRUYA", K::Object, 0, L"Load object struya name = %ls"},
-        {L"MOVE_TEXTURE", K::Object, 0, L"Load object move texture name = %ls"},
+        {L"STRUYA", K::Object, 0, L"Load object struya name = %ls", &CreateBackObject<CStruya>},
+        {L"MOVE_TEXTURE", K::Object, 0, L"Load object move texture name = %ls", &CreateBackObject<CROMoveTexture>},
         {L"OBLAKA", K::Object, 0, L"Load object oblako name = %ls", &CreateBackObject<COblaka>},
         {L"ANIMATION3D", K::Object, 0, L"Load object anim 3d name = %ls", &CreateBackObject<CAnimObject3D>},
         {L"ANIMTEXTURE3D", K::Object, eBackSet2D, L"Load object anim texture 3d name = %ls",
@@ -51,25 +59,26 @@ std::vector<SBackObjectType>& Table()
         {L"LAMPA", K::Object, eBackSet2D, L"Load object lampa name = %ls", &CreateBackObject<CLampa>},
         {L"BLESK", K::Object, 0, L"Load object blesk name = %ls", &CreateBackObject<CBlesk>},
         {L"ROTATE", K::Rotate, 0, L""},
-        {L"KACHANIE", K::Object, 0, L"Load object kachanie name = %ls"},
+        {L"KACHANIE", K::Object, 0, L"Load object kachanie name = %ls", &CreateBackObject<CROSimpleDerevo>},
         {L"MOVE_SPLINE", K::Object, eBackHandsBackNames, L"Load object move spline name = %ls",
          &CreateBackObject<CROMoveSpline>, &HandBackModelNames<CROMoveSpline>},
         {L"ANIM_TEXTURE_LOOP", K::Object, 0, L"Load object ROAnimTextureLoop name = %ls",
          &CreateBackObject<CROAnimTextureLoop>},
         {L"ROBLIKI", K::Object, 0, L"Load object ROBliki name = %ls", &CreateBackObject<CROBliki>},
-        {L"MODEL_ANIMATOIN_LIST", K::Object, 0, L"Load object ROModelAnimatoinList name = %ls"},
-        {L"LUCHI", K::Object, 0, L"Load object ROLuchi name = %ls"},
+        {L"MODEL_ANIMATOIN_LIST", K::Object, 0, L"Load object ROModelAnimatoinList name = %ls",
+         &CreateBackObject<CROModelAnimatoinList>},
+        {L"LUCHI", K::Object, 0, L"Load object ROLuchi name = %ls", &CreateBackObject<CROLuchi>},
         {L"ANIM_MODEL_LOOP", K::Object, eBackHandsBackNames, L"Load object ROAnimModelLoop name = %ls",
          &CreateBackObject<CROAnimModelLoop>, &HandBackModelNames<CROAnimModelLoop>},
         {L"MOLNIA", K::Object, eBackHandsBackNames, L"Load object ROMolnia name = %ls", &CreateBackObject<CROMolnia>,
          &HandBackModelNames<CROMolnia>},
         {L"RAIN", K::Object, 0, L"Load object RORain name = %ls", &CreateBackObject<CRORain>},
-        {L"OTRAGENIE", K::Object, 0, L"Load object ROOtragenie name = %ls"},
+        {L"OTRAGENIE", K::Object, 0, L"Load object ROOtragenie name = %ls", &CreateBackObject<CROOtragenie>},
         {L"FIRE_PART", K::Object, 0, L"Load object FirePart name = %ls", &CreateBackObject<CFirePart>},
-        {L"PLAVAET", K::Object, 0, L"Load object ROPlavaet name = %ls"},
+        {L"PLAVAET", K::Object, 0, L"Load object ROPlavaet name = %ls", &CreateBackObject<CROPlavaet>},
         {L"MAX_ANIM", K::Object, 0, L"Load object MaxAnim name = %ls", &CreateBackObject<CMaxAnim>, nullptr,
          &PlayLooped},
-        {L"LISTOPAD", K::Object, 0, L"Load object ROListopad name = %ls"},
+        {L"LISTOPAD", K::Object, 0, L"Load object ROListopad name = %ls", &CreateBackObject<CROListopad>},
     };
     return table;
 }

@@ -30,28 +30,28 @@ const SRow kRows[] = {
     {L"LUCHIPIL", K::Object, 0, eOther},
     {L"PARTICLE", K::Object, 0, eOther},
     {L"PARTICLE_EFFECT", K::ParticleEffect, D2, eOther},
-    {L"STRUYA", K::Object, 0, eNone},
-    {L"MOVE_TEXTURE", K::Object, 0, eNone},
+    {L"STRUYA", K::Object, 0, eOther},
+    {L"MOVE_TEXTURE", K::Object, 0, eOther},
     {L"OBLAKA", K::Object, 0, eOther},
     {L"ANIMATION3D", K::Object, 0, eOther},
     {L"ANIMTEXTURE3D", K::Object, D2, eOther},
     {L"LAMPA", K::Object, D2, eOther},
     {L"BLESK", K::Object, 0, eOther},
     {L"ROTATE", K::Rotate, 0, eNone},
-    {L"KACHANIE", K::Object, 0, eNone},
+    {L"KACHANIE", K::Object, 0, eOther},
     {L"MOVE_SPLINE", K::Object, N, eOther},
     {L"ANIM_TEXTURE_LOOP", K::Object, 0, eOther},
     {L"ROBLIKI", K::Object, 0, eOther},
-    {L"MODEL_ANIMATOIN_LIST", K::Object, 0, eNone},
-    {L"LUCHI", K::Object, 0, eNone},
+    {L"MODEL_ANIMATOIN_LIST", K::Object, 0, eOther},
+    {L"LUCHI", K::Object, 0, eOther},
     {L"ANIM_MODEL_LOOP", K::Object, N, eOther},
     {L"MOLNIA", K::Object, N, eOther},
     {L"RAIN", K::Object, 0, eRain},
-    {L"OTRAGENIE", K::Object, 0, eNone},
+    {L"OTRAGENIE", K::Object, 0, eOther},
     {L"FIRE_PART", K::Object, 0, eFirePart},
-    {L"PLAVAET", K::Object, 0, eNone},
+    {L"PLAVAET", K::Object, 0, eOther},
     {L"MAX_ANIM", K::Object, 0, eOther},
-    {L"LISTOPAD", K::Object, 0, eNone},
+    {L"LISTOPAD", K::Object, 0, eOther},
 };
 
 class DecorationFactoryTest : public DecoFixture {
@@ -104,12 +104,16 @@ TEST_F(DecorationFactoryTest, EveryTypeWordHasItsPlaceMarksAndClass)
 
 TEST_F(DecorationFactoryTest, SceneMakesTheDecorationsAndDrawsUnbuiltWordsAsModels)
 {
+    // Every word has its class now: the leaves stand in for one that has none.
+    const SBackObjectType leaves = *FindBackObjectType(L"LISTOPAD");
+    SetBackObjectCreator(L"LISTOPAD", nullptr);
     CInterfaceBack back(mCore.get());
-    ASSERT_EQ(back.LoadBack(WriteScene(
-                  "<Object Type='fire' NameObj='Fire'><Properties NameModel='Fire' TSizeX='16' TSizeY='16'/></Object>"
-                  "<Object Type='RAIN' NameObj='Sky'><Properties Texture='drop.tga'/></Object>"
-                  "<Object Type='LISTOPAD' NameObj='Marker'><Properties/></Object>")),
-              1);
+    const int loaded = back.LoadBack(WriteScene(
+        "<Object Type='fire' NameObj='Fire'><Properties NameModel='Fire' TSizeX='16' TSizeY='16'/></Object>"
+        "<Object Type='RAIN' NameObj='Sky'><Properties Texture='drop.tga'/></Object>"
+        "<Object Type='LISTOPAD' NameObj='Marker'><Properties/></Object>"));
+    SetBackObjectCreator(L"LISTOPAD", leaves.create, leaves.modelNames, leaves.afterLoad);
+    ASSERT_EQ(loaded, 1);
     SBackObject* fire = back.GetBackObject(0);
     SBackObject* marker = back.GetBackObject(1);
     SBackObject* sky = back.GetBackObject(2);

@@ -102,12 +102,16 @@ protected:
         mSavedFire = *FindBackObjectType(L"FIRE");
         SetBackObjectCreator(L"DEREVO", &CreateBackObject<CTestDecoration>, &HandBackModelNames<CTestDecoration>);
         SetBackObjectCreator(L"FIRE", &CreateBackObject<CTestDecoration>);
+        // Every word has its class: the leaves play one that has none.
+        mSavedListopad = *FindBackObjectType(L"LISTOPAD");
+        SetBackObjectCreator(L"LISTOPAD", nullptr);
         qelcore::ClearDebugJournal();
     }
     void TearDown() override
     {
         SetBackObjectCreator(L"DEREVO", mSavedDerevo.create, mSavedDerevo.modelNames, mSavedDerevo.afterLoad);
         SetBackObjectCreator(L"FIRE", mSavedFire.create, mSavedFire.modelNames, mSavedFire.afterLoad);
+        SetBackObjectCreator(L"LISTOPAD", mSavedListopad.create, mSavedListopad.modelNames, mSavedListopad.afterLoad);
         g_Camera = nullptr;
         mCamera.reset();
         SetEngineGlobals(nullptr);
@@ -147,7 +151,7 @@ protected:
     std::unique_ptr<qelfile::CFileSystem> mFs;
     std::unique_ptr<qelgame::CGameCore> mCore;
     std::unique_ptr<qelgame::CCamera> mCamera;
-    SBackObjectType mSavedDerevo, mSavedFire;
+    SBackObjectType mSavedDerevo, mSavedFire, mSavedListopad;
 };
 
 } // namespace
