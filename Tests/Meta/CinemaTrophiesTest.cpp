@@ -278,7 +278,7 @@ TEST_F(Trophies, TheLastPlaceTellsTheBestTimeReserveBesideItsPoint)
               std::wstring(L"Time to Spare\n\nKeep ten minutes of gold time in hand.\nYour best: ") + best);
 }
 
-TEST_F(Trophies, TheDoorLeadsToTheRightHallOrDuringARewardsVisitToTheMainMenu)
+TEST_F(Trophies, TheDoorAndTheButtonLeadToTheLeftHallOrDuringARewardsVisitToTheMainMenu)
 {
     for (int rewards : {0, 1}) {
         SCOPED_TRACE(rewards);
@@ -289,11 +289,24 @@ TEST_F(Trophies, TheDoorLeadsToTheRightHallOrDuringARewardsVisitToTheMainMenu)
             return d.name == L"meta_plashka_wide";
         });
         EXPECT_EQ(hubButtons, rewards == 0);
-        EXPECT_EQ(RoomButton(L"BBack")->IsLive(), rewards == 0); // the door is the way back
+        // The room's button is always there to show the way out, saying where it leads.
+        ASSERT_TRUE(RoomButton(L"BBack")->IsLive());
+        EXPECT_EQ(std::wstring(RoomButton(L"BBack")->GetText()),
+                  rewards ? std::wstring(L"Main menu") : std::wstring(g_TextManager->GetText(L"k_meta", L"t_to_hall")));
         Frame(1.0f / 60.0f, 0.0f, -330.0f);
         EXPECT_TRUE(dynamic_cast<CMeta_Trophies&>(*Hub().mRoom).mArrow.visible);
         Click(0.0f, -330.0f);
-        EXPECT_EQ(Hub().mRoom->mTargetRoom, rewards ? 13 : 2);
+        EXPECT_EQ(Hub().mRoom->mTargetRoom, rewards ? 13 : 1);
+
+        Hub().Release();
+        Room();
+        ClickOn(RoomButton(L"BBack"));
+        if (rewards) {
+            EXPECT_EQ(Hub().mRoom->mTargetRoom, 13);
+        } else {
+            Run(0.8f);
+            EXPECT_EQ(Hub().mCurrentRoom, 1);
+        }
         Logic().mRewardsMode = 0;
     }
 }
