@@ -254,8 +254,13 @@ TEST_F(Trophies, OnlyEarnedTrophiesShowAndSparkleButEveryPlaceTellsItsAward)
     Frame(1.0f / 60.0f, p5.x, p5.z);
     ASSERT_FALSE(g_HintMenu->GetQueue().empty());
     EXPECT_EQ(g_HintMenu->GetQueue().back().name, L"award_06");
-    EXPECT_NEAR(g_HintMenu->GetQueue().back().anchor.z, p5.z + 40.0f, 1e-3f);
+    // Beside the trophy, towards the middle, so that the box leaves it in sight.
+    EXPECT_NEAR(g_HintMenu->GetQueue().back().anchor.z, p5.z, 1e-3f);
+    EXPECT_NEAR(g_HintMenu->GetQueue().back().anchor.x, p5.x - 210.0f, 1e-3f);
     Frame(1.0f / 60.0f, p5.x, p5.z);
+    ASSERT_TRUE(g_HintMenu->IsShown());
+    const qelgame::CGUIMessageBox* box = g_HintMenu->GetBox();
+    EXPECT_LT(box->GetPosition3D().x + box->GetBoxWidth() / 2, p5.x - 50.0f); // the trophy stays in sight
     EXPECT_EQ(g_HintMenu->GetQueue().size(), 1u); // shown once while the cursor stays
     EXPECT_EQ(room.mShownHint, 5);
     Frame(1.0f / 60.0f, 480.0f, 300.0f);
@@ -270,7 +275,7 @@ TEST_F(Trophies, TheLastPlaceTellsTheBestTimeReserveBesideItsPoint)
     ASSERT_FALSE(g_HintMenu->GetQueue().empty());
     const SHintQueueEntry& shown = g_HintMenu->GetQueue().back();
     EXPECT_EQ(shown.name, L"award_18");
-    EXPECT_NEAR(shown.anchor.x, p.x - 50.0f, 1e-3f);
+    EXPECT_NEAR(shown.anchor.x, p.x - 210.0f - 50.0f, 1e-3f);
     std::wstring best;
     FormatTime(g_AwardsTracker->CheckTimeReserve(), best);
     ASSERT_NE(g_HintMenu->FindHint(L"award_18"), nullptr);

@@ -189,7 +189,10 @@ TROPHY_PORTAL = (-150, -370, 150, -290)
 trophy_places = [(-375 + 150 * (i % 6), 188 - 170 * (i // 6)) for i in range(18)]
 model("GameData/Data/Models/dhw_trophy_room_items_01.QELM", "The trophy room's door arrow.", [back_arrow()])
 model("GameData/Data/Models/dhw_trophy_room_items_01.QELT", "Where the trophies' hints point.",
-      [obj(f"hint_pos_{i + 1:02d}_T", quad(box(x, z + 40, 10, 10))) for i, (x, z) in enumerate(trophy_places)],
+      # Beside its trophy, towards the middle: the award's box, centred there,
+      # leaves the trophy under the cursor in sight.
+      [obj(f"hint_pos_{i + 1:02d}_T", quad(box(x + (210 if x < 0 else -210), z, 10, 10)))
+       for i, (x, z) in enumerate(trophy_places)],
       pick=True)
 # A point model: each rectangle's four corners are sparkle points on its trophy.
 model("GameData/Data/Models/dhw_trophy_room_items_01.QELP", "The sparkle points of each trophy.",
