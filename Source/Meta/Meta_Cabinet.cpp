@@ -176,7 +176,14 @@ long CMeta_Cabinet::Update(float seconds, qelgame::CMouseCursor* cursor)
             EnableFormChild(L"BMap", false);
         }
         if (g_MouseCursor) g_MouseCursor->SetVisible(true);
-        mDoorArrow.Update(seconds, cursor);
+        // The door is the form's "BDoor"; while a hint holds it shut no arrow
+        // invites a press that does nothing.
+        const qelgame::CGUIBaseObject* door = mForm ? mForm->GetChild(L"BDoor") : nullptr;
+        if (!door || door->GetEnable()) {
+            mDoorArrow.Update(seconds, cursor);
+        } else if (SBackObject* arrow = mDoorArrow.mEntry >= 0 ? GetBackObject(mDoorArrow.mEntry) : nullptr) {
+            arrow->visible = 0;
+        }
     } else {
         MetaCloseHints();
         if (mFirstKindHint) {

@@ -302,3 +302,19 @@ TEST_F(HubFixture, APressOnAHintIsNotARemarkOfWhatLiesUnderIt)
     EXPECT_TRUE(g_DialogManager->IsActive());
     g_HintMenu = nullptr;
 }
+
+TEST_F(HubFixture, TheCabinetsDoorShowsItsArrowOnlyWhileItsButtonWorks)
+{
+    Enter(9);
+    auto& cabinet = dynamic_cast<CMeta_Cabinet&>(*Hub().mRoom);
+    ASSERT_NE(cabinet.mDoorArrow.mPick, nullptr);
+    const qelmath::Vec3<float> door = cabinet.mDoorArrow.mPick->GetPosition3D();
+    qelgame::CGUIBaseObject* button = cabinet.GetForm()->GetChild(L"BDoor");
+    ASSERT_NE(button, nullptr);
+    for (bool enabled : {true, false, true}) {
+        SCOPED_TRACE(enabled);
+        button->SetEnable(enabled);
+        Frame(1.0f / 60.0f, door.x, door.z);
+        EXPECT_EQ(cabinet.mDoorArrow.IsShown(), enabled);
+    }
+}
