@@ -122,13 +122,15 @@ void LoadGoalIcons()
     for (int j = 0; j < kGoalKeyCount; ++j) {
         std::wstring file = L"dhw_pole_ico_01.QELM";
         std::wstring name;
-        static const wchar_t* const kCreatureIcons[5] = {L"pokup_ico_vamp_tykva", L"pokup_ico_vamp_kamen",
-                                                         L"pokup_ico_vamp_chesnok", L"pokup_ico_pomoshnik_01",
-                                                         L"pokup_ico_zashitnik_00"};
+        // The creatures' goal icons are the warehouse's: the buy slots' icons
+        // of "DHW_GP.QELM" are drawn lifted over their price tags, so shown at
+        // a goal's point they stood over the panel's title.
+        static const wchar_t* const kCreatureIcons[5] = {L"sklad_ico_vamp_tykva", L"sklad_ico_vamp_kamen",
+                                                         L"sklad_ico_vamp_chesnok", L"sklad_ico_pomoshnik_01",
+                                                         L"sklad_ico_zashitnik_00"};
         if (j == 0) {
             name = L"ico_monetka";
         } else if (j <= 5) {
-            file = L"DHW_GP.QELM";
             name = kCreatureIcons[j - 1];
         } else {
             const int kind = ProductKindByName(g_GoalKeys[j]);

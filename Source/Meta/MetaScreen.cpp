@@ -257,7 +257,9 @@ void CMetaScreen::BindPhrases()
 
 void CMetaScreen::UpdatePhraseClicks(qelgame::CMouseCursor* cursor, int mode)
 {
-    if (!MetaButton(mode)) return;
+    // A press on a hint's box (its OK button above all) is the hint's, not
+    // a remark of what lies under it.
+    if (!MetaButton(mode) || MetaHintShown()) return;
     for (auto& [name, phrase] : mPhrases) {
         if (!phrase.mPickModel || !MetaPicked(phrase.mPickModel, cursor)) continue;
         const std::wstring key = phrase.NextKey();

@@ -133,7 +133,8 @@ long CMeta_Cabinet::Update(float seconds, qelgame::CMouseCursor* cursor)
             EnableFormChild(L"BDoor", true);
             if (!g_HintDone[33]) {
                 g_HintDone[33] = 1;
-                MetaShowHint(L"cab_hint_01", 300, 0, 20, 1, 1, 1, 0, 2, 0, 8, 1);
+                // The arrow points at the map on the desk (the form's "BMap").
+                MetaShowHint(L"cab_hint_01", -60, 0, -160, 1, 1, 1, 0, 2, 0, 8, 1);
                 mFirstKindHint = true;
                 EnableFormChild(L"BDoor", false);
             }
@@ -169,12 +170,20 @@ long CMeta_Cabinet::Update(float seconds, qelgame::CMouseCursor* cursor)
         if (mForm) UpdatePhraseClicks(cursor, qelcore::eKeyPressed);
         if (g_HintDone[14] && !g_HintDone[15]) {
             g_HintDone[15] = 1;
-            MetaShowHint(L"hint_shop_02", -330, 0, 20, 1, 1, 1, 0, 2, 0, 8, 1);
+            // The arrow points at the door to the fork hall (the form's "BDoor").
+            MetaShowHint(L"hint_shop_02", 450, 0, -40, 1, 1, 1, 0, 2, 0, 8, 1);
             mFirstKindHint = true;
             EnableFormChild(L"BMap", false);
         }
         if (g_MouseCursor) g_MouseCursor->SetVisible(true);
-        mDoorArrow.Update(seconds, cursor);
+        // The door is the form's "BDoor"; while a hint holds it shut no arrow
+        // invites a press that does nothing.
+        const qelgame::CGUIBaseObject* door = mForm ? mForm->GetChild(L"BDoor") : nullptr;
+        if (!door || door->GetEnable()) {
+            mDoorArrow.Update(seconds, cursor);
+        } else if (SBackObject* arrow = mDoorArrow.mEntry >= 0 ? GetBackObject(mDoorArrow.mEntry) : nullptr) {
+            arrow->visible = 0;
+        }
     } else {
         MetaCloseHints();
         if (mFirstKindHint) {

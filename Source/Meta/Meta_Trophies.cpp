@@ -66,10 +66,14 @@ bool CMeta_Trophies::Init(const wchar_t* backFile, int)
 {
     LayoutMetaButtons(false, true, true);
     CMetaScreen::Init(backFile, 7);
-    // Come from the main menu to look at the awards, the player leaves
-    // through the door only, back to the main menu.
+    // Come from the main menu to look at the awards, the player goes back
+    // to the main menu: the room's button says so and leads there, as the
+    // door does (the door alone, unmarked under the title, was not found).
     if (g_LogicInstance && g_LogicInstance->mRewardsMode == 1 && mForm)
-        if (qelgame::CGUIBaseObject* back = mForm->GetChild(L"BBack")) back->SetVisible(false);
+        if (qelgame::CGUIBaseObject* back = mForm->GetChild(L"BBack")) {
+            back->SetCommand(L"MetaTransitionTo_MainMenu");
+            if (g_TextManager) back->SetText(g_TextManager->GetText(L"k_map", L"t_menu"));
+        }
 
     mPortal = GetTriangleObject(L"portal_T");
     if (qelgame::CStaticObject3D* arrow = LoadModel(L"dhw_trophy_room_items_01.QELM", L"go_arrow_back", 11)) {
@@ -177,7 +181,8 @@ long CMeta_Trophies::Update(float seconds, qelgame::CMouseCursor* cursor)
     if (mState == eIdle) {
         if (g_MouseCursor) g_MouseCursor->SetVisible(true);
         UpdateDoorArrow(seconds, cursor);
-        if (mPortalPressed) RequestTransition(g_LogicInstance && g_LogicInstance->mRewardsMode == 1 ? 13 : 2);
+        // The room lies off the left hall, where its button leads too.
+        if (mPortalPressed) RequestTransition(g_LogicInstance && g_LogicInstance->mRewardsMode == 1 ? 13 : 1);
     }
     if (g_HintMenu) g_HintMenu->Update(seconds, cursor);
     return 0;

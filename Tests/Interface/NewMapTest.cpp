@@ -11,6 +11,7 @@
 #include "Interface/ShopMenu.h"
 #include "Levels/BaseLevel.h"
 #include "Levels/LevelInfo.h"
+#include "Left/Win.h"
 #include "qelcore/QelString.h"
 #include "Logic/LogicFixture.h"
 #include "qelcore/RenderSystem.h"
@@ -385,4 +386,22 @@ TEST_F(MapTest, ResettingKeepsCellsWithoutALevelOutOfPlay)
     EXPECT_EQ(map.mFurthestOpened, 2);
     EXPECT_LE(map.mProgress->mMask->GetScale().x, 1.0f);
     EXPECT_GE(map.mProgress->mMask->GetScale().x, 0.0f);
+}
+
+TEST_F(MapTest, TheGoalIconsAreSquaresCentredOnTheirPoints)
+{
+    // The panel, the goals and the results windows draw a goal's icon at its
+    // point: an icon whose drawing lies off its centre stands over the title.
+    MapShown();
+    for (int j = 0; j < kGoalKeyCount; ++j) {
+        SCOPED_TRACE(j);
+        ASSERT_NE(g_GoalIcons[j], nullptr);
+        const auto box = g_GoalIcons[j]->GetAABBox();
+        const float w = box.max.x - box.min.x;
+        const float h = box.max.z - box.min.z;
+        EXPECT_GT(w, 10.0f);
+        EXPECT_NEAR(h, w, 1.0f);
+        EXPECT_NEAR(box.max.x + box.min.x, 0.0f, 1.0f);
+        EXPECT_NEAR(box.max.z + box.min.z, 0.0f, 1.0f);
+    }
 }

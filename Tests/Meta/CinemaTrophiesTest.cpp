@@ -254,8 +254,13 @@ TEST_F(Trophies, OnlyEarnedTrophiesShowAndSparkleButEveryPlaceTellsItsAward)
     Frame(1.0f / 60.0f, p5.x, p5.z);
     ASSERT_FALSE(g_HintMenu->GetQueue().empty());
     EXPECT_EQ(g_HintMenu->GetQueue().back().name, L"award_06");
-    EXPECT_NEAR(g_HintMenu->GetQueue().back().anchor.z, p5.z + 40.0f, 1e-3f);
+    // Beside the trophy, towards the middle, so that the box leaves it in sight.
+    EXPECT_NEAR(g_HintMenu->GetQueue().back().anchor.z, p5.z, 1e-3f);
+    EXPECT_NEAR(g_HintMenu->GetQueue().back().anchor.x, p5.x - 210.0f, 1e-3f);
     Frame(1.0f / 60.0f, p5.x, p5.z);
+    ASSERT_TRUE(g_HintMenu->IsShown());
+    const qelgame::CGUIMessageBox* box = g_HintMenu->GetBox();
+    EXPECT_LT(box->GetPosition3D().x + box->GetBoxWidth() / 2, p5.x - 50.0f); // the trophy stays in sight
     EXPECT_EQ(g_HintMenu->GetQueue().size(), 1u); // shown once while the cursor stays
     EXPECT_EQ(room.mShownHint, 5);
     Frame(1.0f / 60.0f, 480.0f, 300.0f);
@@ -270,7 +275,7 @@ TEST_F(Trophies, TheLastPlaceTellsTheBestTimeReserveBesideItsPoint)
     ASSERT_FALSE(g_HintMenu->GetQueue().empty());
     const SHintQueueEntry& shown = g_HintMenu->GetQueue().back();
     EXPECT_EQ(shown.name, L"award_18");
-    EXPECT_NEAR(shown.anchor.x, p.x - 50.0f, 1e-3f);
+    EXPECT_NEAR(shown.anchor.x, p.x - 210.0f - 50.0f, 1e-3f);
     std::wstring best;
     FormatTime(g_AwardsTracker->CheckTimeReserve(), best);
     ASSERT_NE(g_HintMenu->FindHint(L"award_18"), nullptr);
@@ -278,7 +283,7 @@ TEST_F(Trophies, TheLastPlaceTellsTheBestTimeReserveBesideItsPoint)
               std::wstring(L"Time to Spare\n\nKeep ten minutes of gold time in hand.\nYour best: ") + best);
 }
 
-TEST_F(Trophies, TheDoorLeadsToTheRightHallOrDuringARewardsVisitToTheMainMenu)
+TEST_F(Trophies, TheDoorAndTheButtonLeadToTheLeftHallOrDuringARewardsVisitToTheMainMenu)
 {
     for (int rewards : {0, 1}) {
         SCOPED_TRACE(rewards);
@@ -289,11 +294,24 @@ TEST_F(Trophies, TheDoorLeadsToTheRightHallOrDuringARewardsVisitToTheMainMenu)
             return d.name == L"meta_plashka_wide";
         });
         EXPECT_EQ(hubButtons, rewards == 0);
-        EXPECT_EQ(RoomButton(L"BBack")->IsLive(), rewards == 0); // the door is the way back
+        // The room's button is always there to show the way out, saying where it leads.
+        ASSERT_TRUE(RoomButton(L"BBack")->IsLive());
+        EXPECT_EQ(std::wstring(RoomButton(L"BBack")->GetText()),
+                  rewards ? std::wstring(L"Main menu") : std::wstring(g_TextManager->GetText(L"k_meta", L"t_to_hall")));
         Frame(1.0f / 60.0f, 0.0f, -330.0f);
         EXPECT_TRUE(dynamic_cast<CMeta_Trophies&>(*Hub().mRoom).mArrow.visible);
         Click(0.0f, -330.0f);
-        EXPECT_EQ(Hub().mRoom->mTargetRoom, rewards ? 13 : 2);
+        EXPECT_EQ(Hub().mRoom->mTargetRoom, rewards ? 13 : 1);
+
+        Hub().Release();
+        Room();
+        ClickOn(RoomButton(L"BBack"));
+        if (rewards) {
+            EXPECT_EQ(Hub().mRoom->mTargetRoom, 13);
+        } else {
+            Run(0.8f);
+            EXPECT_EQ(Hub().mCurrentRoom, 1);
+        }
         Logic().mRewardsMode = 0;
     }
 }

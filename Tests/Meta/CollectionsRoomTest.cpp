@@ -131,3 +131,24 @@ TEST_F(CollectionsRoom, SweepingTheHeldButtonOverTheMarkersTurnsToEachPageWithOn
     EXPECT_TRUE(book.mMarkers[2].isCurrent);
     EXPECT_FALSE(book.mMarkers[4].isCurrent);
 }
+
+TEST_F(CollectionsRoom, AFoundCellsFrameSitsOnTheCellWithATagUnderItsName)
+{
+    CMeta_Collections& book = Book();
+    for (const CMeta_Collections::SCell& cell : book.mCells) {
+        ASSERT_NE(cell.frame, nullptr);
+        ASSERT_NE(cell.frameGrey, nullptr);
+        ASSERT_NE(cell.label, nullptr);
+        const auto found = cell.frame->GetAABBox(1);
+        const auto grey = cell.frameGrey->GetAABBox(1);
+        // Both frames are centred on the cell, so a found and a missing item line up.
+        EXPECT_NEAR((found.min.x + found.max.x) / 2, cell.position.x, 1.0f);
+        EXPECT_NEAR((found.min.z + found.max.z) / 2, cell.position.z, 1.0f);
+        EXPECT_NEAR((grey.min.z + grey.max.z) / 2, cell.position.z, 1.0f);
+        // The light name is written over the book's light page: the found
+        // frame brings the dark tag it stands on.
+        const float name = cell.label->GetPosition3D().z;
+        EXPECT_GT(found.max.z, name + 10.0f);
+        EXPECT_LT(grey.max.z, name);
+    }
+}

@@ -1,6 +1,9 @@
 // The rooms: the enter and leave fades, stars picked up, remarks, the
 // cabinet's talks by the map's cell, the secretary's and laboratory's
-// talks, and the laboratory's machine under the cursor.
+// talks, the laboratory's machine under the cursor, and where the
+// cabinet's hints point.
+#include "Game.h"
+#include "HintMenu.h"
 #include "Interface/NewMap.h"
 #include "Meta/HubFixture.h"
 #include "Meta/Meta_Cabinet.h"
@@ -246,4 +249,78 @@ TEST_F(HubFixture, ARoomWithoutItsSceneOrFormIsLoggedAndStillComesAndGoes)
     ASSERT_TRUE(room.RequestTransition(9));
     for (int i = 0; i < 30; ++i) room.Update(1.0f / 60.0f, mCursor.get());
     EXPECT_EQ(Hub().mCurrentRoom, 9);
+}
+
+TEST_F(HubFixture, TheCabinetsHintsPointAtTheMapOnTheDeskAndAtTheDoor)
+{
+    g_TextManager->Load(L"DataLoc\\Texts\\Hints.xml");
+    CHintMenu hints(mCore.get());
+    ASSERT_TRUE(hints.Load(L"Data\\Interface\\HintMenu.xml"));
+    g_HintMenu = &hints;
+    // After the first talk: the map; once the shop's hint is due: the door to the fork hall.
+    const struct { std::size_t byte; const wchar_t* hint; const wchar_t* target; } rows[] = {
+        {33, L"cab_hint_01", L"BMap"}, {15, L"hint_shop_02", L"BDoor"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.byte);
+        g_HintDone.fill(1);
+        g_HintDone[r.byte] = 0;
+        hints.Close(1, 0.0f);
+        Hub().Release();
+        g_TalkSeen.fill(0);
+        g_NewMap->mSelected = 0;
+        g_CabinetTalkArmed = r.byte == 33; // the first hint follows the first talk
+        Logic().GoToHubRoom(9);
+        Run(0.5f);
+        EndTalk();
+        Run(0.1f);
+        ASSERT_FALSE(hints.GetQueue().empty());
+        EXPECT_EQ(hints.GetQueue().front().name, r.hint);
+        const qelgame::CGUIBaseObject* target = Hub().mRoom->GetForm()->GetChild(r.target);
+        ASSERT_NE(target, nullptr);
+        const qelmath::Vec3<float> anchor = hints.GetQueue().front().anchor;
+        EXPECT_NEAR(anchor.x, target->GetPosition3D().x, 70.0f);
+        EXPECT_NEAR(anchor.z, target->GetPosition3D().z, 30.0f);
+    }
+    hints.Close(1, 0.0f);
+    g_HintMenu = nullptr;
+}
+
+TEST_F(HubFixture, APressOnAHintIsNotARemarkOfWhatLiesUnderIt)
+{
+    g_TextManager->Load(L"DataLoc\\Texts\\Hints.xml");
+    CHintMenu hints(mCore.get());
+    ASSERT_TRUE(hints.Load(L"Data\\Interface\\HintMenu.xml"));
+    g_HintMenu = &hints;
+    g_HintDone.fill(1);
+    Enter(9);
+    ASSERT_NE(g_DialogManager, nullptr);
+    const SMetaPhrase& cup = Hub().mRoom->mPhrases.at(L"kybok_01_T");
+    ASSERT_NE(cup.mPickModel, nullptr);
+    const qelmath::Vec3<float> at = cup.mPickModel->GetPosition3D();
+    MetaShowHint(L"cab_hint_01", at.x, 0.0f, at.z, 1, 0, 0, 0, 2, 0, 0, 0);
+    Run(0.1f);
+    ASSERT_TRUE(hints.IsShown());
+    Click(at.x, at.z);
+    EXPECT_FALSE(g_DialogManager->IsActive());
+    hints.Close(1, 0.0f);
+    Run(0.1f);
+    Click(at.x, at.z);
+    EXPECT_TRUE(g_DialogManager->IsActive());
+    g_HintMenu = nullptr;
+}
+
+TEST_F(HubFixture, TheCabinetsDoorShowsItsArrowOnlyWhileItsButtonWorks)
+{
+    Enter(9);
+    auto& cabinet = dynamic_cast<CMeta_Cabinet&>(*Hub().mRoom);
+    ASSERT_NE(cabinet.mDoorArrow.mPick, nullptr);
+    const qelmath::Vec3<float> door = cabinet.mDoorArrow.mPick->GetPosition3D();
+    qelgame::CGUIBaseObject* button = cabinet.GetForm()->GetChild(L"BDoor");
+    ASSERT_NE(button, nullptr);
+    for (bool enabled : {true, false, true}) {
+        SCOPED_TRACE(enabled);
+        button->SetEnable(enabled);
+        Frame(1.0f / 60.0f, door.x, door.z);
+        EXPECT_EQ(cabinet.mDoorArrow.IsShown(), enabled);
+    }
 }

@@ -138,6 +138,19 @@ TEST_P(LevelScenesData, LoadsWholeWithItsLayersPlacesAndPanel)
         EXPECT_NE(ogon->GetMeteor(), nullptr);
         EXPECT_NE(ogon->GetTrail(), nullptr);
         EXPECT_NE(ogon->GetSmoke(), nullptr);
+
+        // The camp fire burns beside the market, not on its roof: the market
+        // stands at the same place in every level.
+        std::unique_ptr<qelgame::CStaticObject3D> fire(LoadModel(L"dhw_fx_fire_01.qelm", L"dhw_fire_01", 11));
+        std::unique_ptr<qelgame::CStaticObject3D> market(LoadModel(L"dhw_dom_01.QELM", L"pole_dom_market1_01", 11));
+        ASSERT_NE(fire, nullptr);
+        ASSERT_NE(market, nullptr);
+        const auto f = fire->GetAABBox(1);
+        const auto m = market->GetAABBox(1);
+        EXPECT_GT(m.max.x - m.min.x, 50.0f);
+        const bool apart = f.max.x <= m.min.x || m.max.x <= f.min.x || f.max.z <= m.min.z || m.max.z <= f.min.z;
+        EXPECT_TRUE(apart) << "fire x " << f.min.x << ".." << f.max.x << " z " << f.min.z << ".." << f.max.z
+                           << ", market x " << m.min.x << ".." << m.max.x << " z " << m.min.z << ".." << m.max.z;
     }
 }
 

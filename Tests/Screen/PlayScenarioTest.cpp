@@ -125,6 +125,12 @@ TEST_F(PlayScenario, ANewPlayerMeetsTheGeneralInTheCabinetAndLeavesForTheMapByTh
     // After the talk the cabinet's hint points at the map; its OK button closes it.
     ASSERT_TRUE(g_HintMenu->IsShown());
     EXPECT_EQ(g_HintMenu->GetQueue().front().name, L"cab_hint_01");
+    // Its arrow points at the map on the desk, the room's own map button.
+    const qelgame::CGUIBaseObject* deskMap = hub->mRoom->GetForm()->GetChild(L"BMap");
+    ASSERT_NE(deskMap, nullptr);
+    const qelmath::Vec3<float> anchor = g_HintMenu->GetQueue().front().anchor;
+    EXPECT_NEAR(anchor.x, deskMap->GetPosition3D().x, 70.0f);
+    EXPECT_NEAR(anchor.z, deskMap->GetPosition3D().z, 30.0f);
     const qelmath::Vec3<float> ok =
         g_HintMenu->GetBox()->Button(qelgame::CGUIMessageBox::eBoxOk)->GetGlobalMatrix().TransformPoint({});
     ClickAt(ok.x, ok.z);

@@ -102,6 +102,10 @@ CELL = svg("cell", 100, 100, '<rect x="4" y="4" width="92" height="92" rx="10" f
            'stroke="#b08030" stroke-width="6"/>')
 CELL_DIS = svg("cell_dis", 100, 100, '<rect x="4" y="4" width="92" height="92" rx="10" fill="#b8ac90" '
                'stroke="#7a7060" stroke-width="6"/>')
+# The name tag over a found item's frame: the cell's name label (light text)
+# is drawn on it, so the tag comes with the frame of a found cell only.
+NAME_TAG = svg("name_tag", 110, 30, '<rect x="2" y="2" width="106" height="26" rx="8" fill="#5a3a1a" '
+               'stroke="#b08030" stroke-width="3"/>')
 PAGE_SEL = svg("page_sel", 60, 50, '<ellipse cx="30" cy="25" rx="27" ry="22" fill="#ffe890" opacity="0.6"/>')
 PAGE_SEL2 = svg("page_sel2", 60, 50, '<ellipse cx="30" cy="25" rx="26" ry="21" fill="none" '
                 'stroke="#c04010" stroke-width="5"/>')
@@ -115,7 +119,9 @@ for x in MARKER_X:
 model("GameData/Data/Backs/back_collections.qelm", "The collections room: the open book.",
       [obj("Fon", quad(FULL, COLL_BACK, 0))])
 model("GameData/Data/Models/Collections_window.QELM", "The collection book's cell frames and page markers.",
-      [obj("yacheyka_def", quad((-50, -50, 50, 50), CELL, 10)),
+      # (the tag's clear twin below keeps the frame's centre on the cell)
+      [obj("yacheyka_def", quad((-50, -50, 50, 50), CELL, 10), quad((-55, 40, 55, 70), NAME_TAG, 11),
+           quad((-55, -70, 55, -40), NAME_TAG, 11, alpha=0)),
        obj("yacheyka_dis", quad((-50, -50, 50, 50), CELL_DIS, 10)),
        obj("page_sel", quad((-30, -25, 30, 25), PAGE_SEL, 12)),
        obj("page_sel2", quad((-30, -25, 30, 25), PAGE_SEL2, 13)),
@@ -183,7 +189,10 @@ TROPHY_PORTAL = (-150, -370, 150, -290)
 trophy_places = [(-375 + 150 * (i % 6), 188 - 170 * (i // 6)) for i in range(18)]
 model("GameData/Data/Models/dhw_trophy_room_items_01.QELM", "The trophy room's door arrow.", [back_arrow()])
 model("GameData/Data/Models/dhw_trophy_room_items_01.QELT", "Where the trophies' hints point.",
-      [obj(f"hint_pos_{i + 1:02d}_T", quad(box(x, z + 40, 10, 10))) for i, (x, z) in enumerate(trophy_places)],
+      # Beside its trophy, towards the middle: the award's box, centred there,
+      # leaves the trophy under the cursor in sight.
+      [obj(f"hint_pos_{i + 1:02d}_T", quad(box(x + (210 if x < 0 else -210), z, 10, 10)))
+       for i, (x, z) in enumerate(trophy_places)],
       pick=True)
 # A point model: each rectangle's four corners are sparkle points on its trophy.
 model("GameData/Data/Models/dhw_trophy_room_items_01.QELP", "The sparkle points of each trophy.",
