@@ -81,7 +81,7 @@ gp_objects.append(obj("B_pod_pokup", quad(tile("B_pod_pokup", "", "#e0c060", "ta
 gp_objects.append(obj("task_check", quad(tile("task_check", "OK", "#40c040"), 30, 30, y=4)))
 plates = {
     "gp_plate_tl": (tile("gp_plate_tl", "", "#2a1f33", "plate"), 210, 80),
-    "gp_plate_tr": (tile("gp_plate_tr", "", "#2a1f33", "plate"), 200, 70),
+    "gp_plate_tr": (tile("gp_plate_tr", "", "#2a1f33", "plate"), 280, 70),
     "gp_coin": (tile("gp_coin", "$", "#e0b030"), 26, 26),
     "gp_clock": (tile("gp_clock", "T", "#6080c0"), 22, 22),
     "gp_worker": (tile("gp_worker", "W", "#80a060"), 22, 22),
@@ -131,9 +131,13 @@ bonus_items = [obj("dhw_bonus_item_05", quad(tile("bonus_end", "END", "#c07020")
                obj("dhw_bonus_item_06", quad(tile("bonus_drop", "DROP", "#2080c0"), 36, 36, y=2)),
                obj("dhw_bonus_item_03", quad(tile("bonus_stop", "STOP", "#8040c0"), 36, 36, y=2))]
 
-results = [obj("kubok_zoloto", quad(tile("kubok_zoloto", "GOLD", "#e8c030"), 90, 90, y=5)),
-           obj("kubok_serebro", quad(tile("kubok_serebro", "SILV", "#c0c8d0"), 90, 90, y=5)),
-           obj("kubok_galka", quad(tile("kubok_galka", "PASS", "#40c040"), 90, 90, y=5)),
+# The results window draws its cup where the cup model lies: above the prize
+# name (CUP_Z), clear of the lines below it. The window scales the cup about
+# the centre of the screen, so a large cup flies in from above.
+CUP_Z = 92
+results = [obj("kubok_zoloto", quad(tile("kubok_zoloto", "GOLD", "#e8c030"), 90, 90, z=CUP_Z, y=5)),
+           obj("kubok_serebro", quad(tile("kubok_serebro", "SILV", "#c0c8d0"), 90, 90, z=CUP_Z, y=5)),
+           obj("kubok_galka", quad(tile("kubok_galka", "PASS", "#40c040"), 90, 90, z=CUP_Z, y=5)),
            obj("win_window", quad(tile("win_window", "", "#2a1f33", "plate"), 420, 420)),
            obj("win_ok", quad(tile("win_ok", "", "#5a3a70", "plate"), 120, 40)),
            obj("win_ok_over", quad(tile("win_ok_over", "", "#8a5aa0", "plate"), 120, 40)),
