@@ -46,11 +46,15 @@ def pick(name, x, z, w=40, h=40):
 
 
 # Screen layout in world units (x right, z up, the screen centre at 0).
-SLOTS_X = [-40, 20, 80, 140, 200]
+# The five buy slots keep clear of the bonuses on their left and of the
+# warehouse's fill bar on their right.
+SLOTS_X = [-100, -40, 20, 80, 140]
 SLOTS_Z = -362
 BONUS_X = [-280, -220, -160]
 BONUS_Z = -340
-TASKS_X = [270, 340, 410, 478]
+# The task lines: their counts (the left one up to four digits of money) keep
+# inside the plate, which reaches the right edge of the screen.
+TASKS_X = [254, 324, 394, 462]
 TASKS_Z = 352
 
 ICON_COLOURS = {"vamp": "#7a3b8c", "help": "#2f7a5a", "prot": "#8c5a2a"}
@@ -81,7 +85,7 @@ gp_objects.append(obj("B_pod_pokup", quad(tile("B_pod_pokup", "", "#e0c060", "ta
 gp_objects.append(obj("task_check", quad(tile("task_check", "OK", "#40c040"), 30, 30, y=4)))
 plates = {
     "gp_plate_tl": (tile("gp_plate_tl", "", "#2a1f33", "plate"), 210, 80),
-    "gp_plate_tr": (tile("gp_plate_tr", "", "#2a1f33", "plate"), 280, 70),
+    "gp_plate_tr": (tile("gp_plate_tr", "", "#2a1f33", "plate"), 296, 70),
     "gp_coin": (tile("gp_coin", "$", "#e0b030"), 26, 26),
     "gp_clock": (tile("gp_clock", "T", "#6080c0"), 22, 22),
     "gp_worker": (tile("gp_worker", "W", "#80a060"), 22, 22),
