@@ -100,9 +100,11 @@ plates = {
     "gp_defup": (tile("gp_defup", "", "#7a3a3a", "plate"), 44, 22),
     "gp_road": (tile("gp_road", "", "#6a5a40", "plate"), 180, 30),
     "gp_road2": (tile("gp_road2", "", "#4a6a40", "plate"), 60, 30),
-    "gp_cart0": (tile("gp_cart0", "C", "#a07040"), 40, 34),
-    "gp_cart1": (tile("gp_cart1", "TR", "#4070a0"), 40, 34),
-    "gp_cart2": (tile("gp_cart2", "ST", "#707070"), 40, 34),
+    # The vehicles (cart, truck, steam engine) face back on the way home, so
+    # their marks read the same mirrored.
+    "gp_cart0": (tile("gp_cart0", "I", "#a07040"), 40, 34),
+    "gp_cart1": (tile("gp_cart1", "II", "#4070a0"), 40, 34),
+    "gp_cart2": (tile("gp_cart2", "III", "#707070"), 40, 34),
     "gp_cargo": (tile("gp_cargo", "$", "#e0b030"), 20, 20),
     "gp_bonus_back": (tile("gp_bonus_back", "", "#30304a", "plate"), 54, 54),
     "gp_bonus_btn": (tile("gp_bonus_btn", "", "#e0c060", "tag"), 50, 16),
