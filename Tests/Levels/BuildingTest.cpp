@@ -300,3 +300,24 @@ TEST_F(Buildings, TheClickThatClosesAHintDoesNotReachTheHouseUnderIt)
     EXPECT_EQ(house.mBuildState, 3);
     g_HintMenu = nullptr;
 }
+
+// What a house makes lands in front of it, clear of the house itself: a
+// click that collects a good does not also start the house.
+TEST_F(Buildings, ProductsLandClearOfTheirHouse)
+{
+    CBaseLevel& level = Running("<Building Type='bomby' NumPos='0' Level='3'/>");
+    CBuilding& house = *level.mBuildings[0];
+    SetStock(ePrKamen, 3);
+    for (bool down : {true, false}) Frame(1.0f / 60.0f, house.mPosition.x, house.mPosition.z, down);
+    ASSERT_EQ(house.mBuildState, 3);
+    Run(4.0f);
+    ASSERT_EQ(level.mProducts.size(), 6u);
+    for (CProduct* p : level.mProducts) {
+        qelmath::Vec3<float> at;
+        p->GetPosition(&at);
+        for (float dx : {-15.0f, 15.0f})
+            for (float dz : {-15.0f, 15.0f})
+                EXPECT_EQ(house.mTModel->PickOrthoPointY(qelmath::Vec3<float>{at.x + dx, at.y, at.z + dz}), 0)
+                    << at.x << " " << at.z;
+    }
+}
