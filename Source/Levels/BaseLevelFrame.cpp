@@ -158,8 +158,12 @@ void CBaseLevel::Update(float dt, qelgame::CMouseCursor* cursor)
 {
     bool hintUp = false;
     if (g_HintMenu) {
+        const bool wasUp = g_HintMenu->IsShown();
         g_HintMenu->Update(dt, cursor);
         hintUp = g_HintMenu->IsShown();
+        // The click that closed the hint was the hint's: what lies under its
+        // button on the field does not take it too.
+        if (wasUp && !hintUp) g_ClickPending = 0;
     }
 
     if (mCollectionsWindow) {

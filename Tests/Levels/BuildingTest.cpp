@@ -2,9 +2,11 @@
 // cycles from stock, the top-up window, upgrades (paid and free) and the
 // search for a landing place.
 #include "AwardsTracker.h"
+#include "HintMenu.h"
 #include "Hints.h"
 #include "LevelObjects/Ware.h"
 #include "Levels/LevelFixture.h"
+#include "qelgame/GUI.h"
 #include "qelgame/SoundSystem.h"
 
 #include <fstream>
@@ -264,4 +266,58 @@ TEST_F(Buildings, ClicksStartProductionAndBuy)
     Frame(1.0f / 60.0f, place.mPosition.x, place.mPosition.z, false);
     EXPECT_EQ(place.mBuildState, 1);
     EXPECT_EQ(level.GetMoney(), 90);
+}
+
+// The click that closes a hint belongs to the hint: an idle house under the
+// hint's button does not start its production too; the next click does.
+TEST_F(Buildings, TheClickThatClosesAHintDoesNotReachTheHouseUnderIt)
+{
+    mData.Write("Data/Interface/HintMenu.xml", ReadSource("Data/Interface/HintMenu.xml"));
+    CHintMenu hints(mCore.get());
+    ASSERT_TRUE(hints.Load(L"Data\\Interface\\HintMenu.xml"));
+    g_HintMenu = &hints;
+    CBaseLevel& level = Running("<Building Type='morda' NumPos='0'/>");
+    CBuilding& house = *level.mBuildings[0];
+    SetStock(ePrTykva, 4);
+    // The box is placed about its point: shown once to learn where its button
+    // falls, then shown again so that the button lies on the house.
+    auto okAfterShowingAt = [&](float x, float z) {
+        EXPECT_TRUE(hints.SelectHint(L"hint_goals_01"));
+        EXPECT_TRUE(hints.Show(x, 0.0f, z, 1, 0, 1, 0.0f, 0.0f, 0, 0, 0));
+        Frame();
+        EXPECT_TRUE(hints.IsShown());
+        return hints.GetBox()->Button(qelgame::CGUIMessageBox::eBoxOk)->GetGlobalMatrix().TransformPoint(
+            qelmath::Vec3<float>{});
+    };
+    const auto first = okAfterShowingAt(0.0f, 0.0f);
+    const auto ok = okAfterShowingAt(house.mPosition.x - first.x, house.mPosition.z - first.z);
+    ASSERT_NEAR(ok.x, house.mPosition.x, 1.0f);
+    ASSERT_NEAR(ok.z, house.mPosition.z, 1.0f);
+    for (bool down : {true, false}) Frame(1.0f / 60.0f, ok.x, ok.z, down);
+    EXPECT_FALSE(hints.IsShown());
+    EXPECT_EQ(house.mBuildState, 2);
+    for (bool down : {true, false}) Frame(1.0f / 60.0f, ok.x, ok.z, down);
+    EXPECT_EQ(house.mBuildState, 3);
+    g_HintMenu = nullptr;
+}
+
+// What a house makes lands in front of it, clear of the house itself: a
+// click that collects a good does not also start the house.
+TEST_F(Buildings, ProductsLandClearOfTheirHouse)
+{
+    CBaseLevel& level = Running("<Building Type='bomby' NumPos='0' Level='3'/>");
+    CBuilding& house = *level.mBuildings[0];
+    SetStock(ePrKamen, 3);
+    for (bool down : {true, false}) Frame(1.0f / 60.0f, house.mPosition.x, house.mPosition.z, down);
+    ASSERT_EQ(house.mBuildState, 3);
+    Run(4.0f);
+    ASSERT_EQ(level.mProducts.size(), 6u);
+    for (CProduct* p : level.mProducts) {
+        qelmath::Vec3<float> at;
+        p->GetPosition(&at);
+        for (float dx : {-15.0f, 15.0f})
+            for (float dz : {-15.0f, 15.0f})
+                EXPECT_EQ(house.mTModel->PickOrthoPointY(qelmath::Vec3<float>{at.x + dx, at.y, at.z + dz}), 0)
+                    << at.x << " " << at.z;
+    }
 }

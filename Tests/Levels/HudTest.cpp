@@ -136,6 +136,8 @@ TEST_F(Hud, BuyIconsFollowTheBuyLevelsAndTheArmouryButtonTheProtector)
     ASSERT_NE(p.mDefUpgrade, nullptr);
     EXPECT_NE(g_BuySlotSpacing, 0.0f);
     EXPECT_FLOAT_EQ(p.mDefUpgrade->GetPosition3D().x, g_DefUpgradeHome.x - 2 * g_BuySlotSpacing);
+    // The armoury button stands over the protector's slot.
+    EXPECT_NEAR(p.mDefUpgrade->GetPosition3D().x, p.mSlotPos[2].x, 2.0f);
 }
 
 TEST_F(Hud, GoalsAreReadUpToFourSkippingZeroNeeds)

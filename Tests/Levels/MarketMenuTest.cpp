@@ -6,6 +6,9 @@
 #include "LevelObjects/Market.h"
 #include "LevelObjects/Ware.h"
 #include "Levels/LevelFixture.h"
+#include "Logic.h"
+#include "Utils.h"
+#include "qelcore/RenderSystem.h"
 #include "qelgame/GUI.h"
 
 #include <fstream>
@@ -186,4 +189,24 @@ TEST_F(MarketWindow, ItDoesNotOpenOverAPausedLevel)
     mLevel->Pause();
     menu.OpenWindow();
     EXPECT_FALSE(menu.IsOpen());
+}
+
+// Open, the window darkens the field behind it but leaves it in sight: the
+// dimmer is opaque black at alpha 1.
+TEST_F(MarketWindow, TheFieldStaysInSightBehindTheOpenWindow)
+{
+    for (const char* f : {"iL_zatemnyalka_01.QELM", "iL_zatemnyalka_01.mtl"})
+        mData.Write(f, ReadSource(std::string("Data/Models/") + f));
+    g_Dimmer = LoadModel(L"iL_zatemnyalka_01.QELM", L"zatemnyalka_01", 11);
+    ASSERT_NE(g_Dimmer, nullptr);
+    CMarketMenu& menu = Open(100);
+    Run(1.0f);
+    EXPECT_EQ(menu.mAlpha, 1.0f);
+    float dimmer = -1.0f;
+    for (const auto& r : mCore->GetRender()->FrameJournal())
+        if (r.name == L"zatemnyalka_01") dimmer = r.alpha;
+    EXPECT_GT(dimmer, 0.3f);
+    EXPECT_LT(dimmer, 0.8f);
+    delete g_Dimmer;
+    g_Dimmer = nullptr;
 }

@@ -148,3 +148,25 @@ TEST_F(Market, LandingSearchSkipsTakenPoints)
     EXPECT_FLOAT_EQ(p.z, base.z + 50.0f);
     EXPECT_TRUE(Logged(L"can't find product landing place", qelcore::ELogLevel::Warning));
 }
+
+// Delivered goods land clear of the market: a click that collects one does
+// not also land on the market (which opens its window on the release).
+TEST_F(Market, DeliveredGoodsLandClearOfTheMarket)
+{
+    CMarket& market = Running();
+    market.AddGoods(ePrKamen, 3);
+    market.AddGoods(ePrTykva, 2);
+    market.StartSale();
+    market.mSaleTime = 13.99f;
+    Run(2.0f);
+    ASSERT_EQ(mLevel->mProducts.size(), 5u);
+    for (CProduct* p : mLevel->mProducts) {
+        ASSERT_EQ(p->mState, 0);
+        qelmath::Vec3<float> at;
+        p->GetPosition(&at);
+        for (float dx : {-15.0f, 15.0f})
+            for (float dz : {-15.0f, 15.0f})
+                EXPECT_EQ(market.mPickModels[0]->PickOrthoPointY(qelmath::Vec3<float>{at.x + dx, at.y, at.z + dz}), 0)
+                    << at.x << " " << at.z;
+    }
+}

@@ -46,11 +46,15 @@ def pick(name, x, z, w=40, h=40):
 
 
 # Screen layout in world units (x right, z up, the screen centre at 0).
-SLOTS_X = [-40, 20, 80, 140, 200]
+# The five buy slots keep clear of the bonuses on their left and of the
+# warehouse's fill bar on their right.
+SLOTS_X = [-100, -40, 20, 80, 140]
 SLOTS_Z = -362
 BONUS_X = [-280, -220, -160]
 BONUS_Z = -340
-TASKS_X = [270, 340, 410, 478]
+# The task lines: their counts (the left one up to four digits of money) keep
+# inside the plate, which reaches the right edge of the screen.
+TASKS_X = [254, 324, 394, 462]
 TASKS_Z = 352
 
 ICON_COLOURS = {"vamp": "#7a3b8c", "help": "#2f7a5a", "prot": "#8c5a2a"}
@@ -81,7 +85,7 @@ gp_objects.append(obj("B_pod_pokup", quad(tile("B_pod_pokup", "", "#e0c060", "ta
 gp_objects.append(obj("task_check", quad(tile("task_check", "OK", "#40c040"), 30, 30, y=4)))
 plates = {
     "gp_plate_tl": (tile("gp_plate_tl", "", "#2a1f33", "plate"), 210, 80),
-    "gp_plate_tr": (tile("gp_plate_tr", "", "#2a1f33", "plate"), 200, 70),
+    "gp_plate_tr": (tile("gp_plate_tr", "", "#2a1f33", "plate"), 296, 70),
     "gp_coin": (tile("gp_coin", "$", "#e0b030"), 26, 26),
     "gp_clock": (tile("gp_clock", "T", "#6080c0"), 22, 22),
     "gp_worker": (tile("gp_worker", "W", "#80a060"), 22, 22),
@@ -96,9 +100,11 @@ plates = {
     "gp_defup": (tile("gp_defup", "", "#7a3a3a", "plate"), 44, 22),
     "gp_road": (tile("gp_road", "", "#6a5a40", "plate"), 180, 30),
     "gp_road2": (tile("gp_road2", "", "#4a6a40", "plate"), 60, 30),
-    "gp_cart0": (tile("gp_cart0", "C", "#a07040"), 40, 34),
-    "gp_cart1": (tile("gp_cart1", "TR", "#4070a0"), 40, 34),
-    "gp_cart2": (tile("gp_cart2", "ST", "#707070"), 40, 34),
+    # The vehicles (cart, truck, steam engine) face back on the way home, so
+    # their marks read the same mirrored.
+    "gp_cart0": (tile("gp_cart0", "I", "#a07040"), 40, 34),
+    "gp_cart1": (tile("gp_cart1", "II", "#4070a0"), 40, 34),
+    "gp_cart2": (tile("gp_cart2", "III", "#707070"), 40, 34),
     "gp_cargo": (tile("gp_cargo", "$", "#e0b030"), 20, 20),
     "gp_bonus_back": (tile("gp_bonus_back", "", "#30304a", "plate"), 54, 54),
     "gp_bonus_btn": (tile("gp_bonus_btn", "", "#e0c060", "tag"), 50, 16),
@@ -131,9 +137,13 @@ bonus_items = [obj("dhw_bonus_item_05", quad(tile("bonus_end", "END", "#c07020")
                obj("dhw_bonus_item_06", quad(tile("bonus_drop", "DROP", "#2080c0"), 36, 36, y=2)),
                obj("dhw_bonus_item_03", quad(tile("bonus_stop", "STOP", "#8040c0"), 36, 36, y=2))]
 
-results = [obj("kubok_zoloto", quad(tile("kubok_zoloto", "GOLD", "#e8c030"), 90, 90, y=5)),
-           obj("kubok_serebro", quad(tile("kubok_serebro", "SILV", "#c0c8d0"), 90, 90, y=5)),
-           obj("kubok_galka", quad(tile("kubok_galka", "PASS", "#40c040"), 90, 90, y=5)),
+# The results window draws its cup where the cup model lies: above the prize
+# name (CUP_Z), clear of the lines below it. The window scales the cup about
+# the centre of the screen, so a large cup flies in from above.
+CUP_Z = 92
+results = [obj("kubok_zoloto", quad(tile("kubok_zoloto", "GOLD", "#e8c030"), 90, 90, z=CUP_Z, y=5)),
+           obj("kubok_serebro", quad(tile("kubok_serebro", "SILV", "#c0c8d0"), 90, 90, z=CUP_Z, y=5)),
+           obj("kubok_galka", quad(tile("kubok_galka", "PASS", "#40c040"), 90, 90, z=CUP_Z, y=5)),
            obj("win_window", quad(tile("win_window", "", "#2a1f33", "plate"), 420, 420)),
            obj("win_ok", quad(tile("win_ok", "", "#5a3a70", "plate"), 120, 40)),
            obj("win_ok_over", quad(tile("win_ok_over", "", "#8a5aa0", "plate"), 120, 40)),
