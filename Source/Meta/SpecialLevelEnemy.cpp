@@ -3,6 +3,7 @@
 #include "EngineGlobals.h"
 #include "GameRandom.h"
 #include "Meta/SpecialLevelDrops.h"
+#include "Meta/SpecialLevelPools.h"
 #include "Objects/AnimManagerKt.h"
 #include "Objects/MaxAnim.h"
 #include "qelgame/Models.h"
@@ -76,9 +77,8 @@ void Walk(CRoamArea& roam, const Vec3& target)
 // The star a dying zombie throws toward the middle of the field.
 void ThrowStar(const Vec3& at)
 {
-    if (g_DropStarPool.empty()) return;
-    CMeta_SpecialLevel::CDropStar* star = g_DropStarPool.front();
-    g_DropStarPool.erase(g_DropStarPool.begin());
+    CMeta_SpecialLevel::CDropStar* star = TakeFromPool(g_DropStarPool);
+    if (!star) return;
     star->Reset();
     star->Drop(at.x, at.y, at.z);
     const float vx = at.x < 0.0f ? RandomFloat() * 80.0f + 80.0f : -(RandomFloat() * 80.0f) - 80.0f;
@@ -90,9 +90,7 @@ void ThrowStar(const Vec3& at)
 void GetThrough(const Vec3& at)
 {
     PlaySound(L"Zombi_probralsya");
-    if (!g_MissEffectPool.empty()) {
-        CMeta_SpecialLevel::CZombieMissEffect* miss = g_MissEffectPool.front();
-        g_MissEffectPool.erase(g_MissEffectPool.begin());
+    if (CMeta_SpecialLevel::CZombieMissEffect* miss = TakeFromPool(g_MissEffectPool)) {
         miss->Start();
         miss->SetPoints(at.x, 200.0f, -375.0f);
         g_ActiveMissEffects.push_back(miss);
