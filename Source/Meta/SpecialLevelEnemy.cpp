@@ -148,6 +148,23 @@ template <class E> void Recoil(E& e)
     e.mHeadPick = e.mRecoilHeadPick;
 }
 
+// Lured toward the point (walkOn walks there) for the stay.
+template <class E, class WalkOn> void StartLure(E& e, float x, float z, float stayTime, WalkOn walkOn)
+{
+    e.mLureTime = stayTime;
+    e.mState = kLured;
+    walkOn(Vec3{x, 0.0f, z});
+}
+
+// Halted for the duration, flinching, with the kind's voice; a halt running is kept.
+template <class E, class Voice> void StartHalt(E& e, float duration, Voice voice)
+{
+    if (e.mHaltTime > 0.0f) return;
+    voice();
+    e.mHaltTime = duration;
+    Recoil(e);
+}
+
 // The hurt after the hit voice; at no health the zombie throws its star,
 // explodes into its parts and starts the death timer.
 template <class E> void Hurt(E& e, float damage, float& deathTimer)
@@ -350,17 +367,12 @@ void CEnemy::StartGas(float incubation) { StartGasOn(*this, mStrangeEffect, incu
 
 void CEnemy::LureTo(float x, float, float z, float stayTime)
 {
-    mLureTime = stayTime;
-    mState = kLured;
-    WalkToward({x, 0.0f, z});
+    StartLure(*this, x, z, stayTime, [this](const Vec3& t) { WalkToward(t); });
 }
 
 void CEnemy::Halt(float duration)
 {
-    if (mHaltTime > 0.0f) return;
-    PlayHaltVoice();
-    mHaltTime = duration;
-    Recoil(*this);
+    StartHalt(*this, duration, [this] { PlayHaltVoice(); });
 }
 
 void CEnemy::TakeDamage(float damage)
@@ -470,17 +482,12 @@ void CEnemy2::StartGas(float incubation) { StartGasOn(*this, mGasEffect, incubat
 
 void CEnemy2::LureTo(float x, float, float z, float stayTime)
 {
-    mLureTime = stayTime;
-    mState = kLured;
-    WalkToward({x, 0.0f, z});
+    StartLure(*this, x, z, stayTime, [this](const Vec3& t) { WalkToward(t); });
 }
 
 void CEnemy2::Halt(float duration)
 {
-    if (mHaltTime > 0.0f) return;
-    PlayHalt(kBigVoiceModel);
-    mHaltTime = duration;
-    Recoil(*this);
+    StartHalt(*this, duration, [] { PlayHalt(kBigVoiceModel); });
 }
 
 void CEnemy2::TakeDamage(float damage)
