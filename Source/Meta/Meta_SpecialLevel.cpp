@@ -13,6 +13,7 @@
 #include "Meta/SpecialLevelDrops.h"
 #include "Meta/SpecialLevelEnemy.h"
 #include "Meta/SpecialLevelMissile.h"
+#include "Meta/SpecialLevelPools.h"
 #include "Utils.h"
 #include "qelcore/InputSystem.h"
 #include "qelcore/QelLog.h"
@@ -739,15 +740,12 @@ long CMeta_SpecialLevel::Update(float seconds, qelgame::CMouseCursor* cursor)
     const bool counting = !g_ShotAllowed;
     if (mCountdown) mCountdown->Update(dt);
     // 7. Result fireworks.
-    for (std::size_t i = 0; i < mFireworks.size();) {
-        mFireworks[i]->Update(dt);
-        if (mFireworks[i]->IsEffectWorkEnd()) {
-            delete mFireworks[i];
-            mFireworks.erase(mFireworks.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
+    UpdateInPlay(mFireworks, [dt](Sparvex::CParticleEffect* f) {
+        f->Update(dt);
+        if (!f->IsEffectWorkEnd()) return true;
+        delete f;
+        return false;
+    });
     // 8. The results window.
     if (g_ResultsFade >= 1.0f && mResultsForm) {
         UpdateResults(dt, cursor);
@@ -784,32 +782,24 @@ long CMeta_SpecialLevel::Update(float seconds, qelgame::CMouseCursor* cursor)
         if (mHasColliders ? g_FinalZoomProgress <= 0.0f : !IsRoundOver()) UpdateSpawn(dt);
     }
     // 13. Big zombies.
-    for (std::size_t i = 0; i < g_ActiveEnemies2.size();) {
-        CEnemy2* e = g_ActiveEnemies2[i];
+    // A zombie through counts as missed unless it was removed; either leaves the field.
+    const auto stillOnField = [this, dt, cursor](auto* e) {
         e->DoUpdate(dt, cursor);
         const bool removed = e->IsRemoved();
         if (!removed && e->HasGotThrough()) ++mMissed;
-        if (removed || e->HasGotThrough()) {
-            g_Enemy2Pool.push_back(e);
-            g_ActiveEnemies2.erase(g_ActiveEnemies2.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
+        return !removed && !e->HasGotThrough();
+    };
+    UpdateInPlay(g_ActiveEnemies2, [&](CEnemy2* e) {
+        if (stillOnField(e)) return true;
+        g_Enemy2Pool.push_back(e);
+        return false;
+    });
     // 14. Zombies.
-    for (std::size_t i = 0; i < g_ActiveEnemies.size();) {
-        CEnemy* e = g_ActiveEnemies[i];
-        e->DoUpdate(dt, cursor);
-        const bool removed = e->IsRemoved();
-        if (!removed && e->HasGotThrough()) ++mMissed;
-        if (removed || e->HasGotThrough()) {
-            const int type = std::clamp(e->mType, 0, 5);
-            g_EnemyPools[static_cast<std::size_t>(type)].push_back(e);
-            g_ActiveEnemies.erase(g_ActiveEnemies.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
+    UpdateInPlay(g_ActiveEnemies, [&](CEnemy* e) {
+        if (stillOnField(e)) return true;
+        g_EnemyPools[static_cast<std::size_t>(std::clamp(e->mType, 0, 5))].push_back(e);
+        return false;
+    });
     // 15. Weapon buttons, laid out without gaps.
     for (SWeaponAmmo& a : g_WeaponAmmo)
         if (!a.Update(dt, cursor)) g_ShotAllowed = 0;
@@ -822,10 +812,7 @@ long CMeta_SpecialLevel::Update(float seconds, qelgame::CMouseCursor* cursor)
     if (g_Catapult && mLastWeapon != g_CatapultWeapon && g_Catapult->GetLoaded()) {
         mLastWeapon = g_CatapultWeapon;
         if (g_CatapultWeapon >= 0 && g_CatapultWeapon <= 4) {
-            auto& pool = g_ShellPools[static_cast<std::size_t>(g_CatapultWeapon)];
-            if (!pool.empty()) {
-                CMissile* shell = pool.front();
-                pool.erase(pool.begin());
+            if (CMissile* shell = TakeFromPool(g_ShellPools[static_cast<std::size_t>(g_CatapultWeapon)])) {
                 shell->Reset();
                 g_Catapult->SwapMissile(shell);
                 mShellsInPlay.push_back(shell);
@@ -833,28 +820,21 @@ long CMeta_SpecialLevel::Update(float seconds, qelgame::CMouseCursor* cursor)
         }
     }
     // 17. Falling items.
-    for (std::size_t i = 0; i < g_FallingItems.size();) {
-        CDropDownItem* item = g_FallingItems[i];
-        if (item->Update(dt)) {
-            ++i;
-            continue;
-        }
-        g_FallingItems.erase(g_FallingItems.begin() + static_cast<std::ptrdiff_t>(i));
+    UpdateInPlay(g_FallingItems, [dt](CDropDownItem* item) {
+        if (item->Update(dt)) return true;
         if (auto* star = dynamic_cast<CDropStar*>(item))
             g_DropStarPool.push_back(star);
         else
             g_DropItemPool.push_back(item);
-    }
+        return false;
+    });
     // 18. The catapult, loaded again when empty and reloaded.
     if (g_Catapult) {
         g_Catapult->Update(dt, cursor);
         const int w = g_CatapultWeapon;
         if (g_Catapult->IsEmpty() && g_Catapult->IsReloaded() && w >= 0 && w <= 4 &&
             g_WeaponAmmo[static_cast<std::size_t>(w)].HasAmmo()) {
-            auto& pool = g_ShellPools[static_cast<std::size_t>(w)];
-            if (!pool.empty()) {
-                CMissile* shell = pool.front();
-                pool.erase(pool.begin());
+            if (CMissile* shell = TakeFromPool(g_ShellPools[static_cast<std::size_t>(w)])) {
                 shell->Reset();
                 g_Catapult->LoadMissile(shell);
                 mShellsInPlay.push_back(shell);
@@ -863,27 +843,19 @@ long CMeta_SpecialLevel::Update(float seconds, qelgame::CMouseCursor* cursor)
     }
     // 19. Drum machines.
     if (!g_Colliders.empty()) {
-        for (std::size_t i = 0; i < g_Colliders.size();) {
-            if (g_Colliders[i]->Update(dt)) {
-                ++i;
-                continue;
-            }
-            delete g_Colliders[i];
-            g_Colliders.erase(g_Colliders.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        UpdateInPlay(g_Colliders, [dt](CCollider* c) {
+            if (c->Update(dt)) return true;
+            delete c;
+            return false;
+        });
         if (g_Colliders.empty()) StopSound(L"Barabano-mashina", 0.0f);
     }
     // 20. Shells in play.
-    for (std::size_t i = 0; i < mShellsInPlay.size();) {
-        CMissile* shell = mShellsInPlay[i];
-        if (shell->Update(dt)) {
-            ++i;
-            continue;
-        }
-        const int w = std::clamp(shell->GetWeapon(), 0, 4);
-        g_ShellPools[static_cast<std::size_t>(w)].push_back(shell);
-        mShellsInPlay.erase(mShellsInPlay.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    UpdateInPlay(mShellsInPlay, [dt](CMissile* shell) {
+        if (shell->Update(dt)) return true;
+        g_ShellPools[static_cast<std::size_t>(std::clamp(shell->GetWeapon(), 0, 4))].push_back(shell);
+        return false;
+    });
     // 21. The round's time.
     if (!counting && !IsRoundOver() && !mHasColliders) {
         mTimeLeft -= dt;
@@ -902,32 +874,22 @@ long CMeta_SpecialLevel::Update(float seconds, qelgame::CMouseCursor* cursor)
     SetLabel(mLKilledZombies, g_KilledCount);
     SetLabel(mLCatchedStars, g_CaughtStars);
     // 23. Flying vampires.
-    for (std::size_t i = 0; i < g_ActiveVampires.size();) {
-        CFlyingVampire* v = g_ActiveVampires[i];
-        if (v->UpdateFlight(dt)) {
-            ++i;
-            continue;
-        }
+    UpdateInPlay(g_ActiveVampires, [dt](CFlyingVampire* v) {
+        if (v->UpdateFlight(dt)) return true;
         g_VampirePool.push_back(v);
-        g_ActiveVampires.erase(g_ActiveVampires.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+        return false;
+    });
     // 24. Miss markers.
-    for (std::size_t i = 0; i < g_ActiveMissEffects.size();) {
-        CZombieMissEffect* m = g_ActiveMissEffects[i];
-        if (m->Update(dt)) {
-            ++i;
-            continue;
-        }
+    UpdateInPlay(g_ActiveMissEffects, [dt](CZombieMissEffect* m) {
+        if (m->Update(dt)) return true;
         g_MissEffectPool.push_back(m);
-        g_ActiveMissEffects.erase(g_ActiveMissEffects.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+        return false;
+    });
     // 25. The next flying vampire after its random pause.
     mVampirePause -= dt;
     if (mVampirePause <= 0.0f && !IsRoundOver()) {
         mVampirePause = mVampirePauseMin + (mVampirePauseMax - mVampirePauseMin) * Random();
-        if (!g_VampirePool.empty()) {
-            CFlyingVampire* v = g_VampirePool.front();
-            g_VampirePool.erase(g_VampirePool.begin());
+        if (CFlyingVampire* v = TakeFromPool(g_VampirePool)) {
             v->Place(600.0f, 200.0f, 200.0f * Random());
             v->UpdateFlight(0.0f);
             g_ActiveVampires.push_back(v);
@@ -977,19 +939,16 @@ void CMeta_SpecialLevel::UpdateSpawn(float dt)
     }
     Play(qelcore::FormatW(L"%ls%i", L"Zombie_start_", GameRand() % 7 + 1).c_str());
     if (h == 6) {
-        if (g_Enemy2Pool.empty()) return;
-        CEnemy2* e = g_Enemy2Pool.front();
-        g_Enemy2Pool.erase(g_Enemy2Pool.begin());
+        CEnemy2* e = TakeFromPool(g_Enemy2Pool);
+        if (!e) return;
         e->Respawn();
         e->SetHealth(spawn.health);
         e->SetSpeed(spawn.speed);
         g_ActiveEnemies2.push_back(e);
         return;
     }
-    auto& pool = g_EnemyPools[static_cast<std::size_t>(h)];
-    if (pool.empty()) return;
-    CEnemy* e = pool.front();
-    pool.erase(pool.begin());
+    CEnemy* e = TakeFromPool(g_EnemyPools[static_cast<std::size_t>(h)]);
+    if (!e) return;
     e->SetType(h);
     e->Respawn();
     e->SetHealth(spawn.health);

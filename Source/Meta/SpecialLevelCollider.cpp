@@ -3,6 +3,7 @@
 #include "EngineGlobals.h"
 #include "GameRandom.h"
 #include "Meta/SpecialLevelDrops.h"
+#include "Meta/SpecialLevelPools.h"
 #include "Objects/AnimManagerKt.h"
 #include "Objects/SimpleFrameAnim.h"
 #include "qelgame/Models.h"
@@ -149,18 +150,16 @@ void CFlyingVampire::Drop()
     const Vec3 at = mRoam.mPos;
     const float z = at.z + mBodyOffset.z;
     if (g_HelperDropCount % 10 == 0) {
-        if (g_DropStarPool.empty()) return;
-        CMeta_SpecialLevel::CDropStar* star = g_DropStarPool.front();
-        g_DropStarPool.erase(g_DropStarPool.begin());
+        CMeta_SpecialLevel::CDropStar* star = TakeFromPool(g_DropStarPool);
+        if (!star) return;
         star->Reset();
         star->Drop(at.x, at.y, z);
         g_FallingItems.push_back(star);
         return;
     }
     const int weapon = GameRand() % 4 + 1;
-    if (g_DropItemPool.empty()) return;
-    CMeta_SpecialLevel::CDropDownItem* item = g_DropItemPool.front();
-    g_DropItemPool.erase(g_DropItemPool.begin());
+    CMeta_SpecialLevel::CDropDownItem* item = TakeFromPool(g_DropItemPool);
+    if (!item) return;
     item->Reset();
     item->Drop(at.x, at.y, z, weapon);
     g_FallingItems.push_back(item);

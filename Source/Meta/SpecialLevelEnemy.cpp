@@ -3,6 +3,7 @@
 #include "EngineGlobals.h"
 #include "GameRandom.h"
 #include "Meta/SpecialLevelDrops.h"
+#include "Meta/SpecialLevelPools.h"
 #include "Objects/AnimManagerKt.h"
 #include "Objects/MaxAnim.h"
 #include "qelgame/Models.h"
@@ -76,9 +77,8 @@ void Walk(CRoamArea& roam, const Vec3& target)
 // The star a dying zombie throws toward the middle of the field.
 void ThrowStar(const Vec3& at)
 {
-    if (g_DropStarPool.empty()) return;
-    CMeta_SpecialLevel::CDropStar* star = g_DropStarPool.front();
-    g_DropStarPool.erase(g_DropStarPool.begin());
+    CMeta_SpecialLevel::CDropStar* star = TakeFromPool(g_DropStarPool);
+    if (!star) return;
     star->Reset();
     star->Drop(at.x, at.y, at.z);
     const float vx = at.x < 0.0f ? RandomFloat() * 80.0f + 80.0f : -(RandomFloat() * 80.0f) - 80.0f;
@@ -90,9 +90,7 @@ void ThrowStar(const Vec3& at)
 void GetThrough(const Vec3& at)
 {
     PlaySound(L"Zombi_probralsya");
-    if (!g_MissEffectPool.empty()) {
-        CMeta_SpecialLevel::CZombieMissEffect* miss = g_MissEffectPool.front();
-        g_MissEffectPool.erase(g_MissEffectPool.begin());
+    if (CMeta_SpecialLevel::CZombieMissEffect* miss = TakeFromPool(g_MissEffectPool)) {
         miss->Start();
         miss->SetPoints(at.x, 200.0f, -375.0f);
         g_ActiveMissEffects.push_back(miss);
@@ -114,6 +112,189 @@ void Draw(qelgame::CBaseGeometryObject* o, const qelmath::Mat4<float>& world)
     o->Render();
 }
 
+// ---------------------------------------------------------------- steps both kinds share
+// E is CEnemy or CEnemy2: the zombie figure's members, the round's state and
+// the kind's own death timer and gas effect (given where they differ).
+
+template <class E> void PlaceAtRandom(E& e, Sparvex::CParticleEffect* gas)
+{
+    SetRoamAt(e.mRoam, AppearPoint());
+    if (e.mAnim) e.mAnim->SetPosition3D(e.mRoam.mPos);
+    if (gas) gas->Stop(0);
+}
+
+// Digging out again: the round's flags are cleared (the caller clears its own).
+template <class E> void StartRespawn(E& e)
+{
+    e.mRemoved = false;
+    if (e.mAnim) e.mAnim->Play(e.mAppearAnim);
+    e.mState = kDigging;
+    e.mHaltTime = 0.0f;
+    e.mGotThrough = e.mGassed = e.mSilent = false;
+}
+
+void StartGasOn(CSpecialLevelEnemyState& s, Sparvex::CParticleEffect* gas, float incubation)
+{
+    if (s.mGassed) return;
+    s.mGassed = true;
+    s.mGasTime = incubation;
+    if (gas) gas->Start(1);
+}
+
+template <class E> void Recoil(E& e)
+{
+    if (e.mAnim) e.mAnim->Play(e.mRecoilAnim);
+    e.mPick = e.mRecoilPick;
+    e.mHeadPick = e.mRecoilHeadPick;
+}
+
+// Lured toward the point (walkOn walks there) for the stay.
+template <class E, class WalkOn> void StartLure(E& e, float x, float z, float stayTime, WalkOn walkOn)
+{
+    e.mLureTime = stayTime;
+    e.mState = kLured;
+    walkOn(Vec3{x, 0.0f, z});
+}
+
+// Halted for the duration, flinching, with the kind's voice; a halt running is kept.
+template <class E, class Voice> void StartHalt(E& e, float duration, Voice voice)
+{
+    if (e.mHaltTime > 0.0f) return;
+    voice();
+    e.mHaltTime = duration;
+    Recoil(e);
+}
+
+// The hurt after the hit voice; at no health the zombie throws its star,
+// explodes into its parts and starts the death timer.
+template <class E> void Hurt(E& e, float damage, float& deathTimer)
+{
+    e.mHealth -= damage;
+    e.mSinceHit = 0.0f;
+    e.mRegenTimer = 0.0f;
+    if (e.mHealth <= 0.0f) e.mState = kDying;
+    if (e.mAnim && e.mAnim->IsFinished()) Recoil(e);
+    if (e.mState != kDying) return;
+    if (!e.mSilent) PlaySound(L"Zombie_dies");
+    const Vec3 at = e.mRoam.mPos;
+    ThrowStar(at);
+    if (e.mExplosion) {
+        e.mExplosion->SetPosition3D(at);
+        e.mExplosion->Start(1);
+    }
+    deathTimer = 0.0f;
+    for (CMaxAnim* part : e.mParts) {
+        if (!part) continue;
+        part->Play();
+        part->SetPosition3D(at);
+    }
+}
+
+// Lured: waits out the stay (then walks on toward the near edge by walkOn)
+// and stands once the pumpkin is reached.
+template <class E, class WalkOn> void LuredStep(E& e, float dt, float walkDt, WalkOn walkOn)
+{
+    e.mLureTime -= dt;
+    if (e.mLureTime <= 0.0f) {
+        e.mLureTime = 0.0f;
+        e.mState = kWalking;
+        walkOn(Vec3{e.mRoam.mPos.x, e.mRoam.mPos.y, CEnemy::kNearEdge});
+    }
+    e.mAnim->Update(dt, nullptr);
+    if (e.mState == kLured && !e.mRoam.mSegmentEnded) {
+        e.mRoam.Update(walkDt);
+        if (e.mRoam.mSegmentEnded) {
+            // Stands at the red pumpkin: the segment's end point, not the next random one.
+            e.mRoam.mPos = e.mRoam.mTo = e.mRoam.mFrom;
+            e.mAnim->PlayLoop(e.mStandAnim);
+        }
+    }
+}
+
+// The gas incubation while walking: true when it ran out and killed.
+template <class E> bool GasKills(E& e, float dt)
+{
+    if (!e.mGassed || e.mGasTime <= 0.0f) return false;
+    e.mGasTime -= dt;
+    if (e.mGasTime > 0.0f) return false;
+    e.TakeDamage(1000.0f);
+    ++g_KilledCount;
+    return true;
+}
+
+// The halt's countdown; resume runs when it ends.
+template <class E, class Resume> void HaltStep(E& e, float dt, Resume resume)
+{
+    if (e.mHaltTime <= 0.0f) return;
+    e.mHaltTime -= dt;
+    if (e.mHaltTime <= 0.0f) {
+        e.mHaltTime = 0.0f;
+        resume();
+    }
+}
+
+// One walk step; turn runs when a finished segment points into a new sector.
+template <class E, class Turn> void WalkStep(E& e, float walkDt, Turn turn)
+{
+    const int sector = e.mSector;
+    e.mRoam.Update(walkDt);
+    if (!e.mRoam.mSegmentEnded) {
+        if (e.mAnim->IsFinished()) e.mAnim->PlayLoop(e.mWalkAnims[e.mSector]);
+    } else if (e.mRoam.GetDirectionSector(8) != sector) {
+        turn();
+    }
+}
+
+// The parts fly at three times the pace; gone after 1.5 s of it.
+template <class E> void DyingStep(E& e, float dt, float& deathTimer)
+{
+    if (e.mExplosion) {
+        e.mExplosion->SetPosition3D(e.mRoam.mPos);
+        e.mExplosion->Update(dt);
+    }
+    deathTimer += 3.0f * dt;
+    for (CMaxAnim* part : e.mParts)
+        if (part) part->Update(3.0f * dt, nullptr);
+    if (deathTimer > 4.5f) e.Remove();
+}
+
+template <class E> void PlaceParts(E& e, Sparvex::CParticleEffect* gas)
+{
+    const Vec3& at = e.mRoam.mPos;
+    if (e.mAnim) {
+        e.mAnim->SetPosition3D(at);
+        e.mAnim->SetLocationMatrix3D(qelmath::Mat4<float>::Translation(at.x, at.y, at.z));
+    }
+    PlaceAt(gas, at);
+    PlaceAt(e.mPick, at);
+    PlaceAt(e.mHeadPick, at);
+    PlaceAt(e.mShadow, at);
+}
+
+// After the state step: the through check, the parts and the gas effect.
+template <class E> void EndStep(E& e, float dt, Sparvex::CParticleEffect* gas)
+{
+    const Vec3 at = e.mRoam.mPos;
+    if (!e.mGotThrough && e.mState != kDigging && IsThrough(at)) {
+        e.mGotThrough = true;
+        GetThrough(at);
+    }
+    PlaceParts(e, gas);
+    if (gas) gas->Update(dt);
+}
+
+template <class E> void RenderFigure(E& e, Sparvex::CParticleEffect* gas)
+{
+    if (e.mState == kDying) {
+        for (CMaxAnim* part : e.mParts) Draw(part, e.mViewMatrix);
+        Draw(e.mExplosion, e.mViewMatrix);
+        return;
+    }
+    Draw(e.mShadow, e.mViewMatrix);
+    if (e.mAnim) e.mAnim->RenderWorld(&e.mViewMatrix);
+    Draw(gas, e.mViewMatrix);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- CEnemy
@@ -127,25 +308,15 @@ Vec3* CEnemy::GetPosition(Vec3* out)
 bool CEnemy::InitVariant(int loadParam, int variant)
 {
     CZombieDohl::InitVariant(loadParam, variant);
-    PlaceRandomly();
+    PlaceAtRandom(*this, mStrangeEffect);
     return true;
-}
-
-void CEnemy::PlaceRandomly()
-{
-    SetRoamAt(mRoam, AppearPoint());
-    if (mAnim) mAnim->SetPosition3D(mRoam.mPos);
-    if (mStrangeEffect) mStrangeEffect->Stop(0);
 }
 
 void CEnemy::Respawn()
 {
-    mRemoved = false;
-    if (mAnim) mAnim->Play(mAppearAnim);
-    mState = kDigging;
-    mHaltTime = 0.0f;
-    mGotThrough = mGassed = mCirclePath = mWeavePath = mSilent = false;
-    PlaceRandomly();
+    StartRespawn(*this);
+    mCirclePath = mWeavePath = false;
+    PlaceAtRandom(*this, mStrangeEffect);
 }
 
 void CEnemy::SetCircleCentre(float x, float, float z)
@@ -192,57 +363,22 @@ void CEnemy::PlayTypeHitVoice() const
     if (mType >= 0 && mType <= 5) PlayHit(kVoiceModel[mType], kHitSamples[mType]);
 }
 
-void CEnemy::StartGas(float incubation)
-{
-    if (mGassed) return;
-    mGassed = true;
-    mGasTime = incubation;
-    if (mStrangeEffect) mStrangeEffect->Start(1);
-}
+void CEnemy::StartGas(float incubation) { StartGasOn(*this, mStrangeEffect, incubation); }
 
 void CEnemy::LureTo(float x, float, float z, float stayTime)
 {
-    mLureTime = stayTime;
-    mState = kLured;
-    WalkToward({x, 0.0f, z});
+    StartLure(*this, x, z, stayTime, [this](const Vec3& t) { WalkToward(t); });
 }
 
 void CEnemy::Halt(float duration)
 {
-    if (mHaltTime > 0.0f) return;
-    PlayHaltVoice();
-    mHaltTime = duration;
-    if (mAnim) mAnim->Play(mRecoilAnim);
-    mPick = mRecoilPick;
-    mHeadPick = mRecoilHeadPick;
+    StartHalt(*this, duration, [this] { PlayHaltVoice(); });
 }
 
 void CEnemy::TakeDamage(float damage)
 {
     if (mHaltTime <= 0.0f && !mSilent) PlayTypeHitVoice();
-    mHealth -= damage;
-    mSinceHit = 0.0f;
-    mRegenTimer = 0.0f;
-    if (mHealth <= 0.0f) mState = kDying;
-    if (mAnim && mAnim->IsFinished()) {
-        mAnim->Play(mRecoilAnim);
-        mPick = mRecoilPick;
-        mHeadPick = mRecoilHeadPick;
-    }
-    if (mState != kDying) return;
-    if (!mSilent) PlaySound(L"Zombie_dies");
-    const Vec3 at = mRoam.mPos;
-    ThrowStar(at);
-    if (mExplosion) {
-        mExplosion->SetPosition3D(at);
-        mExplosion->Start(1);
-    }
-    mLeapProgress = 0.0f; // the death timer
-    for (CMaxAnim* part : mParts) {
-        if (!part) continue;
-        part->Play();
-        part->SetPosition3D(at);
-    }
+    Hurt(*this, damage, mLeapProgress); // the leap's progress serves as the death timer
 }
 
 void CEnemy::DoUpdate(float dt, qelgame::CMouseCursor*)
@@ -272,41 +408,14 @@ void CEnemy::DoUpdate(float dt, qelgame::CMouseCursor*)
         }
         break;
 
-    case kLured:
-        mLureTime -= dt;
-        if (mLureTime <= 0.0f) {
-            mLureTime = 0.0f;
-            mState = kWalking;
-            WalkToward({mRoam.mPos.x, mRoam.mPos.y, kNearEdge});
-        }
-        mAnim->Update(dt, nullptr);
-        if (mState == kLured && !mRoam.mSegmentEnded) {
-            mRoam.Update(walkDt);
-            if (mRoam.mSegmentEnded) {
-                // Stands at the red pumpkin: the segment's end point, not the next random one.
-                mRoam.mPos = mRoam.mTo = mRoam.mFrom;
-                mAnim->PlayLoop(mStandAnim);
-            }
-        }
-        break;
+    case kLured: LuredStep(*this, dt, walkDt, [this](const Vec3& t) { WalkToward(t); }); break;
 
     case kWalking: {
-        if (mGassed && mGasTime > 0.0f) {
-            mGasTime -= dt;
-            if (mGasTime <= 0.0f) {
-                TakeDamage(1000.0f);
-                ++g_KilledCount;
-                break;
-            }
-        }
-        if (mHaltTime > 0.0f) {
-            mHaltTime -= dt;
-            if (mHaltTime <= 0.0f) {
-                mHaltTime = 0.0f;
-                FaceCurrentSector();
-                mAnim->PlayLoop();
-            }
-        }
+        if (GasKills(*this, dt)) break;
+        HaltStep(*this, dt, [this] {
+            FaceCurrentSector();
+            mAnim->PlayLoop();
+        });
         if (mRoam.mSegmentEnded) {
             if (mCirclePath) {
                 mCircleIndex = (mCircleIndex + 1) % kCirclePoints;
@@ -316,68 +425,24 @@ void CEnemy::DoUpdate(float dt, qelgame::CMouseCursor*)
                 if (++mWeaveIndex < kWeavePoints) WalkToward(mWeavePoints[mWeaveIndex]);
             }
         }
-        const bool halted = mHaltTime > 0.0f;
-        if (!halted) {
-            const int sector = mSector;
-            mRoam.Update(walkDt);
-            if (!mRoam.mSegmentEnded) {
-                if (mAnim->IsFinished()) mAnim->PlayLoop(mWalkAnims[mSector]);
-            } else if (mRoam.GetDirectionSector(8) != sector) {
+        if (mHaltTime <= 0.0f) {
+            WalkStep(*this, walkDt, [this] {
                 FaceCurrentSector();
                 mAnim->PlayLoop(mWalkAnims[mSector]);
-            }
+            });
             UseSectorPicks(mSector);
         }
         mAnim->Update(dt, nullptr);
         break;
     }
 
-    case kDying:
-        if (mExplosion) {
-            mExplosion->SetPosition3D(mRoam.mPos);
-            mExplosion->Update(dt);
-        }
-        mLeapProgress += 3.0f * dt;
-        for (CMaxAnim* part : mParts)
-            if (part) part->Update(3.0f * dt, nullptr);
-        if (mLeapProgress > 4.5f) Remove();
-        break;
+    case kDying: DyingStep(*this, dt, mLeapProgress); break;
     default: break;
     }
-
-    const Vec3 at = mRoam.mPos;
-    if (!mGotThrough && mState != kDigging && IsThrough(at)) {
-        mGotThrough = true;
-        GetThrough(at);
-    }
-    PlaceParts();
-    if (mStrangeEffect) mStrangeEffect->Update(dt);
+    EndStep(*this, dt, mStrangeEffect);
 }
 
-void CEnemy::PlaceParts()
-{
-    const Vec3& at = mRoam.mPos;
-    if (mAnim) {
-        mAnim->SetPosition3D(at);
-        mAnim->SetLocationMatrix3D(qelmath::Mat4<float>::Translation(at.x, at.y, at.z));
-    }
-    PlaceAt(mStrangeEffect, at);
-    PlaceAt(mPick, at);
-    PlaceAt(mHeadPick, at);
-    PlaceAt(mShadow, at);
-}
-
-void CEnemy::Render()
-{
-    if (mState == kDying) {
-        for (CMaxAnim* part : mParts) Draw(part, mViewMatrix);
-        Draw(mExplosion, mViewMatrix);
-        return;
-    }
-    Draw(mShadow, mViewMatrix);
-    if (mAnim) mAnim->RenderWorld(&mViewMatrix);
-    Draw(mStrangeEffect, mViewMatrix);
-}
+void CEnemy::Render() { RenderFigure(*this, mStrangeEffect); }
 
 // ---------------------------------------------------------------- CEnemy2
 
@@ -392,7 +457,7 @@ Vec3* CEnemy2::GetPosition(Vec3* out)
 bool CEnemy2::Init(int loadParam)
 {
     CZombieBig::Init(loadParam);
-    PlaceRandomly();
+    PlaceAtRandom(*this, mGasEffect);
     mRoam.mTo = {mRoam.mPos.x, mRoam.mPos.y, CEnemy::kNearEdge};
     delete mGasEffect;
     mGasEffect = g_StrangeZombieEffect ? g_StrangeZombieEffect->Clone() : nullptr;
@@ -400,21 +465,11 @@ bool CEnemy2::Init(int loadParam)
     return true;
 }
 
-void CEnemy2::PlaceRandomly()
-{
-    SetRoamAt(mRoam, AppearPoint());
-    if (mAnim) mAnim->SetPosition3D(mRoam.mPos);
-    if (mGasEffect) mGasEffect->Stop(0);
-}
-
 void CEnemy2::Respawn()
 {
-    mRemoved = false;
-    if (mAnim) mAnim->Play(mAppearAnim);
-    mState = kDigging;
-    mLureTime = mHaltTime = 0.0f;
-    mGotThrough = mGassed = mSilent = false;
-    PlaceRandomly();
+    StartRespawn(*this);
+    mLureTime = 0.0f;
+    PlaceAtRandom(*this, mGasEffect);
 }
 
 void CEnemy2::WalkToward(const Vec3& target)
@@ -423,57 +478,22 @@ void CEnemy2::WalkToward(const Vec3& target)
     UpdateWalkAnim();
 }
 
-void CEnemy2::StartGas(float incubation)
-{
-    if (mGassed) return;
-    mGassed = true;
-    mGasTime = incubation;
-    if (mGasEffect) mGasEffect->Start(1);
-}
+void CEnemy2::StartGas(float incubation) { StartGasOn(*this, mGasEffect, incubation); }
 
 void CEnemy2::LureTo(float x, float, float z, float stayTime)
 {
-    mLureTime = stayTime;
-    mState = kLured;
-    WalkToward({x, 0.0f, z});
+    StartLure(*this, x, z, stayTime, [this](const Vec3& t) { WalkToward(t); });
 }
 
 void CEnemy2::Halt(float duration)
 {
-    if (mHaltTime > 0.0f) return;
-    PlayHalt(kBigVoiceModel);
-    mHaltTime = duration;
-    if (mAnim) mAnim->Play(mRecoilAnim);
-    mPick = mRecoilPick;
-    mHeadPick = mRecoilHeadPick;
+    StartHalt(*this, duration, [] { PlayHalt(kBigVoiceModel); });
 }
 
 void CEnemy2::TakeDamage(float damage)
 {
     if (mHaltTime <= 0.0f && !mSilent) PlayHit(kBigVoiceModel, kBigHitSamples);
-    mHealth -= damage;
-    mSinceHit = 0.0f;
-    mRegenTimer = 0.0f;
-    if (mHealth <= 0.0f) mState = kDying;
-    if (mAnim && mAnim->IsFinished()) {
-        mAnim->Play(mRecoilAnim);
-        mPick = mRecoilPick;
-        mHeadPick = mRecoilHeadPick;
-    }
-    if (mState != kDying) return;
-    if (!mSilent) PlaySound(L"Zombie_dies");
-    const Vec3 at = mRoam.mPos;
-    ThrowStar(at);
-    if (mExplosion) {
-        mExplosion->SetPosition3D(at);
-        mExplosion->Start(1);
-    }
-    mPhaseTimer = 0.0f; // the death timer
-    for (CMaxAnim* part : mParts) {
-        if (!part) continue;
-        part->Play();
-        part->SetPosition3D(at);
-    }
+    Hurt(*this, damage, mPhaseTimer); // the phase timer serves as the death timer
 }
 
 void CEnemy2::DoUpdate(float dt, qelgame::CMouseCursor*)
@@ -491,95 +511,19 @@ void CEnemy2::DoUpdate(float dt, qelgame::CMouseCursor*)
         }
         break;
 
-    case kLured:
-        mLureTime -= dt;
-        if (mLureTime <= 0.0f) {
-            mLureTime = 0.0f;
-            mState = kWalking;
-            WalkToward({mRoam.mPos.x, mRoam.mPos.y, CEnemy::kNearEdge});
-        }
-        mAnim->Update(dt, nullptr);
-        if (mState == kLured && !mRoam.mSegmentEnded) {
-            mRoam.Update(walkDt);
-            if (mRoam.mSegmentEnded) {
-                mRoam.mPos = mRoam.mTo = mRoam.mFrom;
-                mAnim->PlayLoop(mStandAnim);
-            }
-        }
-        break;
+    case kLured: LuredStep(*this, dt, walkDt, [this](const Vec3& t) { WalkToward(t); }); break;
 
-    case kWalking: {
-        if (mGassed && mGasTime > 0.0f) {
-            mGasTime -= dt;
-            if (mGasTime <= 0.0f) {
-                TakeDamage(1000.0f);
-                ++g_KilledCount;
-                break;
-            }
-        }
-        if (mHaltTime > 0.0f) {
-            mHaltTime -= dt;
-            if (mHaltTime <= 0.0f) {
-                mHaltTime = 0.0f;
-                UpdateWalkAnim();
-            }
-        }
-        if (mHaltTime <= 0.0f) {
-            const int sector = mSector;
-            mRoam.Update(walkDt);
-            if (!mRoam.mSegmentEnded) {
-                if (mAnim->IsFinished()) mAnim->PlayLoop(mWalkAnims[mSector]);
-            } else if (mRoam.GetDirectionSector(8) != sector) {
-                UpdateWalkAnim();
-            }
-        }
+    case kWalking:
+        if (GasKills(*this, dt)) break;
+        HaltStep(*this, dt, [this] { UpdateWalkAnim(); });
+        if (mHaltTime <= 0.0f) WalkStep(*this, walkDt, [this] { UpdateWalkAnim(); });
         mAnim->Update(dt, nullptr);
         break;
-    }
 
-    case kDying:
-        if (mExplosion) {
-            mExplosion->SetPosition3D(mRoam.mPos);
-            mExplosion->Update(dt);
-        }
-        mPhaseTimer += 3.0f * dt;
-        for (CMaxAnim* part : mParts)
-            if (part) part->Update(3.0f * dt, nullptr);
-        if (mPhaseTimer > 4.5f) Remove();
-        break;
+    case kDying: DyingStep(*this, dt, mPhaseTimer); break;
     default: break;
     }
-
-    const Vec3 at = mRoam.mPos;
-    if (!mGotThrough && mState != kDigging && IsThrough(at)) {
-        mGotThrough = true;
-        GetThrough(at);
-    }
-    PlaceParts();
-    if (mGasEffect) mGasEffect->Update(dt);
+    EndStep(*this, dt, mGasEffect);
 }
 
-void CEnemy2::PlaceParts()
-{
-    const Vec3& at = mRoam.mPos;
-    if (mAnim) {
-        mAnim->SetPosition3D(at);
-        mAnim->SetLocationMatrix3D(qelmath::Mat4<float>::Translation(at.x, at.y, at.z));
-    }
-    PlaceAt(mGasEffect, at);
-    PlaceAt(mPick, at);
-    PlaceAt(mHeadPick, at);
-    PlaceAt(mShadow, at);
-}
-
-void CEnemy2::Render()
-{
-    if (mState == kDying) {
-        for (CMaxAnim* part : mParts) Draw(part, mViewMatrix);
-        Draw(mExplosion, mViewMatrix);
-        return;
-    }
-    Draw(mShadow, mViewMatrix);
-    if (mAnim) mAnim->RenderWorld(&mViewMatrix);
-    Draw(mGasEffect, mViewMatrix);
-}
+void CEnemy2::Render() { RenderFigure(*this, mGasEffect); }

@@ -16,7 +16,20 @@
 #include "LevelObjects/ZombieDohl.h"
 #include "Meta/Meta_SpecialLevel.h"
 
-class CMeta_SpecialLevel::CEnemy : public CMeta_SpecialLevel::CRenderObj, public CZombieDohl {
+// The round's state both kinds keep beside their zombie base.
+struct CSpecialLevelEnemyState {
+    bool mGotThrough = false;
+    bool mGassed = false;
+    bool mSilent = false;
+    float mLureTime = 0.0f;
+    float mHaltTime = 0.0f;
+    float mGasTime = 0.0f;
+    float mSpeedFactor = 1.0f;
+};
+
+class CMeta_SpecialLevel::CEnemy : public CMeta_SpecialLevel::CRenderObj,
+                                   public CZombieDohl,
+                                   public CSpecialLevelEnemyState {
 public:
     using Vec3 = CMeta_SpecialLevel::Vec3;
     static constexpr float kNearEdge = -650.0f;
@@ -79,15 +92,8 @@ public:
     void BuildSinePath(const Vec3& start);
 
     int mType = -1;
-    bool mGotThrough = false;
-    bool mGassed = false;
     bool mCirclePath = false;
     bool mWeavePath = false;
-    bool mSilent = false;
-    float mLureTime = 0.0f;
-    float mHaltTime = 0.0f;
-    float mGasTime = 0.0f;
-    float mSpeedFactor = 1.0f;
     float mCircleRadius = 100.0f;
     int mCircleIndex = 0;
     Vec3 mCircleCentre{};
@@ -96,14 +102,14 @@ public:
     Vec3 mWeavePoints[kWeavePoints]{};
 
 private:
-    void PlaceRandomly();
     void WalkToward(const Vec3& target);
     void PlayHaltVoice() const;
     void PlayTypeHitVoice() const;
-    void PlaceParts();
 };
 
-class CMeta_SpecialLevel::CEnemy2 : public CZombieBig, public CMeta_SpecialLevel::CRenderObj {
+class CMeta_SpecialLevel::CEnemy2 : public CZombieBig,
+                                    public CMeta_SpecialLevel::CRenderObj,
+                                    public CSpecialLevelEnemyState {
 public:
     using Vec3 = CMeta_SpecialLevel::Vec3;
 
@@ -133,17 +139,8 @@ public:
     void DoRender() override { Render(); }
     bool Init(int loadParam) override;
 
-    bool mGotThrough = false;
-    bool mGassed = false;
-    bool mSilent = false;
-    float mLureTime = 0.0f;
-    float mHaltTime = 0.0f;
-    float mGasTime = 0.0f;
-    float mSpeedFactor = 1.0f;
     Sparvex::CParticleEffect* mGasEffect = nullptr; // owned
 
 private:
-    void PlaceRandomly();
     void WalkToward(const Vec3& target);
-    void PlaceParts();
 };

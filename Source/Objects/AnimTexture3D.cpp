@@ -33,24 +33,8 @@ long CAnimTexture3D::Release(int flags)
 long CAnimTexture3D::Load(TiXmlElement* properties, const wchar_t* backFile, qelgame::DWORD flags)
 {
     Release(0);
-    if (!mRender) {
-        QEL_LOG_ERROR(kMsgNullRender);
-        return E_FAIL;
-    }
-    if (!properties) {
-        QEL_LOG_ERROR(kMsgNullXml);
-        return E_FAIL;
-    }
-    std::wstring file = backFile ? backFile : L"", name;
-    qelxml::ReadText(properties, "NameFile", file);
-    if (!qelxml::ReadText(properties, "NameModel", name)) {
-        QEL_LOG_ERROR(L"No find attribute NameModel");
-        return E_FAIL;
-    }
-    if (mRender->LoadMesh(file.c_str(), mMesh, name.c_str(), flags, 0) < 0) {
-        QEL_LOG_ERROR(L"Load animation texture mesh model.");
-        return 0;
-    }
+    if (!HasDecorationInputs(mRender, properties)) return E_FAIL;
+    if (const long r = LoadDecorationMesh(*mRender, properties, backFile, mMesh, flags, L"Load animation texture mesh model.", L"No find attribute NameModel"); r != 1) return r;
     std::wstring base, ext = L".tga";
     if (!qelxml::ReadText(properties, "BaseTexture", base)) {
         QEL_LOG_ERROR(L"No find attribute BaseTexture");

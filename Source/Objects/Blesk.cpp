@@ -57,25 +57,10 @@ CBlesk::~CBlesk() { CBlesk::Release(0); }
 long CBlesk::Load(TiXmlElement* properties, const wchar_t* backFile, qelgame::DWORD flags)
 {
     Release(0);
-    if (!mRenderSys) {
-        LOG_ERROR(kMsgNullRender);
-        return E_FAIL;
-    }
-    if (!properties) {
-        LOG_ERROR(kMsgNullXml);
-        return E_FAIL;
-    }
-    std::wstring file = backFile ? backFile : L"";
-    qelxml::ReadText(properties, "NameFile", file);
-    std::wstring model;
-    if (!qelxml::ReadText(properties, "NameModel", model)) {
-        LOG_ERROR(L"No find attribute  NameModel");
-        return E_FAIL;
-    }
-    if (mRenderSys->LoadMesh(file.c_str(), mMesh, model.c_str(), flags) < 0) {
-        LOG_ERROR(L"Load blesk model.");
-        mMesh.Release();
-        return 0;
+    if (!HasDecorationInputs(mRenderSys, properties)) return E_FAIL;
+    if (const long r = LoadDecorationMesh(*mRenderSys, properties, backFile, mMesh, flags, L"Load blesk model."); r != 1) {
+        if (r == 0) mMesh.Release();
+        return r;
     }
     std::wstring pointFile, pointModel;
     if (!qelxml::ReadText(properties, "NamePoint", pointFile)) {

@@ -56,3 +56,20 @@ inline std::uint32_t PackArgb(float a, float r, float g, float b)
 {
     return ChannelByte(a) << 24 | ChannelByte(r) << 16 | ChannelByte(g) << 8 | ChannelByte(b);
 }
+
+namespace qelcore { class CBaseMesh; class CRenderSystem; }
+
+// The start every decoration's Load shares: false, with the message logged,
+// without a render system or without the Properties element.
+bool HasDecorationInputs(const qelcore::CRenderSystem* render, const TiXmlElement* properties);
+
+// The file the decoration's models come from: "NameFile", else the scene file.
+std::wstring DecorationFile(const TiXmlElement* properties, const wchar_t* backFile);
+
+// Loads the decoration's mesh "NameModel" of DecorationFile into mesh: 1 when
+// loaded; E_FAIL without the attribute (noName logged); 0 when the mesh does
+// not load (loadFailed logged), which the scene takes as a loaded decoration
+// that shows nothing.
+long LoadDecorationMesh(qelcore::CRenderSystem& render, const TiXmlElement* properties, const wchar_t* backFile,
+                        qelcore::CBaseMesh& mesh, qelgame::DWORD flags, const wchar_t* loadFailed,
+                        const wchar_t* noName = L"No find attribute  NameModel");

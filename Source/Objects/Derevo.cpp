@@ -41,16 +41,8 @@ CDerevo::~CDerevo() { CDerevo::Release(0); }
 long CDerevo::Load(TiXmlElement* properties, const wchar_t* backFile, qelgame::DWORD flags)
 {
     Release(0);
-    if (!mRenderSys) {
-        LOG_ERROR(kMsgNullRender);
-        return E_FAIL;
-    }
-    if (!properties) {
-        LOG_ERROR(kMsgNullXml);
-        return E_FAIL;
-    }
-    std::wstring file = backFile ? backFile : L"";
-    qelxml::ReadText(properties, "NameFile", file);
+    if (!HasDecorationInputs(mRenderSys, properties)) return E_FAIL;
+    const std::wstring file = DecorationFile(properties, backFile);
     qelxml::ReadFloat(properties, "KoefSopr", mResistance);
 
     if (const TiXmlElement* wind = qelxml::FirstChildElementUpper(properties, "Veter")) {

@@ -46,17 +46,9 @@ std::vector<std::uint32_t> CFire::DefaultPalette()
 
 long CFire::Load(TiXmlElement* properties, const wchar_t* backFile, qelgame::DWORD)
 {
-    if (!mRenderSys) {
-        LOG_ERROR(kMsgNullRender);
-        return E_FAIL;
-    }
-    if (!properties) {
-        LOG_ERROR(kMsgNullXml);
-        return E_FAIL;
-    }
+    if (!HasDecorationInputs(mRenderSys, properties)) return E_FAIL;
     SFireParams params;
-    std::wstring file = backFile ? backFile : L"";
-    qelxml::ReadText(properties, "NameFile", file);
+    std::wstring file = DecorationFile(properties, backFile);
     std::wstring model;
     if (!qelxml::ReadText(properties, "NameModel", model)) {
         LOG_ERROR(L"No_find attribute NameModel");

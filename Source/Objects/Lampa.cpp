@@ -36,24 +36,8 @@ long CLampa::Release(int flags)
 long CLampa::Load(TiXmlElement* properties, const wchar_t* backFile, qelgame::DWORD flags)
 {
     Release(0);
-    if (!mRender) {
-        QEL_LOG_ERROR(kMsgNullRender);
-        return E_FAIL;
-    }
-    if (!properties) {
-        QEL_LOG_ERROR(kMsgNullXml);
-        return E_FAIL;
-    }
-    std::wstring file = backFile ? backFile : L"", name;
-    qelxml::ReadText(properties, "NameFile", file);
-    if (!qelxml::ReadText(properties, "NameModel", name)) {
-        QEL_LOG_ERROR(L"No find attribute  NameModel");
-        return E_FAIL;
-    }
-    if (mRender->LoadMesh(file.c_str(), mMesh, name.c_str(), flags, 0) < 0) {
-        QEL_LOG_ERROR(L"Load lampa model.");
-        return 0;
-    }
+    if (!HasDecorationInputs(mRender, properties)) return E_FAIL;
+    if (const long r = LoadDecorationMesh(*mRender, properties, backFile, mMesh, flags, L"Load lampa model."); r != 1) return r;
     int visible = 0;
     if (qelxml::ReadInt(properties, "TVisible", visible)) mState = visible == 1 ? eShown : visible;
     qelxml::ReadFloat(properties, "TimeVis", mShownTime);

@@ -50,24 +50,9 @@ long CLuchiPil::Release(int flags)
 long CLuchiPil::Load(TiXmlElement* properties, const wchar_t* backFile, qelgame::DWORD flags)
 {
     Release(0);
-    if (!mRender) {
-        QEL_LOG_ERROR(kMsgNullRender);
-        return E_FAIL;
-    }
-    if (!properties) {
-        QEL_LOG_ERROR(kMsgNullXml);
-        return E_FAIL;
-    }
-    std::wstring file = backFile ? backFile : L"", name, dust;
-    qelxml::ReadText(properties, "NameFile", file);
-    if (!qelxml::ReadText(properties, "NameModel", name)) {
-        QEL_LOG_ERROR(L"No find attribute  NameModel");
-        return E_FAIL;
-    }
-    if (mRender->LoadMesh(file.c_str(), mMesh, name.c_str(), flags, 0) < 0) {
-        QEL_LOG_ERROR(L"Load luchi model.");
-        return 0;
-    }
+    if (!HasDecorationInputs(mRender, properties)) return E_FAIL;
+    if (const long r = LoadDecorationMesh(*mRender, properties, backFile, mMesh, flags, L"Load luchi model."); r != 1) return r;
+    std::wstring dust;
     if (qelxml::ReadText(properties, "TexturePil", dust))
         mRender->LoadTexture(dust.c_str(), mDust, (flags & kLoadTextures) != 0, false);
     for (TiXmlElement* pil = qelxml::IterateChildrenElementUpper(properties, "Pil", nullptr); pil;

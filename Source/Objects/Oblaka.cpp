@@ -49,16 +49,8 @@ float COblaka::DrawDelay() const { return mRandomDelay != 0.0f ? mDelayMin + Ran
 long COblaka::Load(TiXmlElement* properties, const wchar_t* backFile, qelgame::DWORD flags)
 {
     Release(0);
-    if (!mRenderSys) {
-        LOG_ERROR(kMsgNullRender);
-        return E_FAIL;
-    }
-    if (!properties) {
-        LOG_ERROR(kMsgNullXml);
-        return E_FAIL;
-    }
-    std::wstring file = backFile ? backFile : L"";
-    qelxml::ReadText(properties, "NameFile", file);
+    if (!HasDecorationInputs(mRenderSys, properties)) return E_FAIL;
+    const std::wstring file = DecorationFile(properties, backFile);
     std::wstring model;
     if (!qelxml::ReadText(properties, "NameModel", model)) {
         LOG_ERROR(L"No find attribute NameModel");

@@ -9,28 +9,13 @@
 #include "qelgame/GUI.h"
 #include "qelgame/SoundSystem.h"
 
-#include <fstream>
-#include <sstream>
-
-namespace {
-
-std::string ReadSource(const std::string& name)
-{
-    std::ifstream in(std::string(DUSK_SOURCE_DIR) + "/GameData/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
 
 class Armory : public LevelFixture {
 protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        for (const char* model : {"dhw_armory_01.QELM", "dhw_armory_01.mtl", "dhw_menu_01.qelm", "dhw_menu_01.mtl"})
-            mData.Write(model, ReadSource(std::string("Data/Models/") + model));
+        CopyModels({"dhw_armory_01.QELM", "dhw_armory_01.mtl", "dhw_menu_01.qelm", "dhw_menu_01.mtl"});
         CopyGameFile("Data/Interface/ArmoryMenu.xml");
         mArmory = std::make_unique<CArmoryMenu>();
         mArmory->Load(11);

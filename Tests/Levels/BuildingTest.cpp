@@ -9,18 +9,8 @@
 #include "qelgame/GUI.h"
 #include "qelgame/SoundSystem.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadSource(const std::string& name)
-{
-    std::ifstream in(std::string(DUSK_SOURCE_DIR) + "/GameData/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // morda: two pumpkins make a head; bomby: a stone makes a bomb and a head.
 const char* const kTable = R"(<Buildings>
@@ -42,10 +32,9 @@ protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        for (const char* model : {"dhw_dom_01.QELM", "dhw_dom_01.QELT", "dhw_pole_dom_01.QELM", "dhw_pole_dom_01.QELT",
-                                  "dhw_pole_ico_01.QELM", "dhw_pole_ico_01.QELT"})
-            mData.Write(model, ReadSource(std::string("Data/Models/") + model));
-        mData.Write("Data/Interface/BuildingBuy.xml", ReadSource("Data/Interface/BuildingBuy.xml"));
+        CopyModels({"dhw_dom_01.QELM", "dhw_dom_01.QELT", "dhw_pole_dom_01.QELM", "dhw_pole_dom_01.QELT",
+                    "dhw_pole_ico_01.QELM", "dhw_pole_ico_01.QELT"});
+        CopyGameFile("Data/Interface/BuildingBuy.xml");
     }
     CBaseLevel& Running(const std::string& buildings, int money = 100)
     {

@@ -12,32 +12,17 @@
 #include "qelgame/Models.h"
 #include "qelgame/TextManager.h"
 
-#include <fstream>
-#include <sstream>
-
-namespace {
-
-std::string ReadSource(const std::string& name)
-{
-    std::ifstream in(std::string(DUSK_SOURCE_DIR) + "/GameData/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
 
 class FieldWindows : public LevelFixture {
 protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        for (const char* model : {"dhw_kol_l.QELM", "dhw_kol_l.mtl", "dhw_menu_01.qelm", "dhw_menu_01.mtl",
-                                  "dhw_player_windows_01.qelm", "dhw_player_windows_01.mtl",
-                                  "Collection_pushki_window.QELM", "Collection_pushki_window.mtl",
-                                  "Collection_bonus_window.QELT", "dhw_shop_01.QELM", "dhw_shop_01.mtl",
-                                  "dhw_pole_ico_01.QELM", "dhw_pole_ico_01.mtl"})
-            mData.Write(model, ReadSource(std::string("Data/Models/") + model));
+        CopyModels({"dhw_kol_l.QELM", "dhw_kol_l.mtl", "dhw_menu_01.qelm", "dhw_menu_01.mtl",
+                    "dhw_player_windows_01.qelm", "dhw_player_windows_01.mtl",
+                    "Collection_pushki_window.QELM", "Collection_pushki_window.mtl",
+                    "Collection_bonus_window.QELT", "dhw_shop_01.QELM", "dhw_shop_01.mtl",
+                    "dhw_pole_ico_01.QELM", "dhw_pole_ico_01.mtl"});
         for (const char* form : {"CollectionsIconsWindow.xml", "CollectionsStarsWindow.xml", "FieldKeysWindow.xml",
                                  "GunsIconsWindow.xml"})
             CopyGameFile(std::string("Data/Interface/") + form);

@@ -21,18 +21,8 @@
 #include "qelgame/SoundSystem.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadSource(const std::string& name)
-{
-    std::ifstream in(std::string(DUSK_SOURCE_DIR) + "/GameData/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Capacity 20 at level 0, level 1 keeps it (no Size2), level 2 has 40.
 const char* const kWareTable = R"(<Ware>
@@ -50,9 +40,8 @@ protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        for (const char* model : {"dhw_pole_ico_01.QELM", "dhw_pole_ico_01.QELT", "DHW_GP.QELM", "DHW_GP.QELT"})
-            mData.Write(model, ReadSource(std::string("Data/Models/") + model));
-        mData.Write("Data/Interface/WareForm.xml", ReadSource("Data/Interface/WareForm.xml"));
+        CopyModels({"dhw_pole_ico_01.QELM", "dhw_pole_ico_01.QELT", "DHW_GP.QELM", "DHW_GP.QELT"});
+        CopyGameFile("Data/Interface/WareForm.xml");
     }
     void TearDown() override
     {

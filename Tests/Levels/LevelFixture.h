@@ -32,6 +32,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -78,6 +79,16 @@ protected:
     {
         std::ifstream in(std::filesystem::path(DUSK_SOURCE_DIR) / "GameData" / relative, std::ios::binary);
         mData.Write(relative, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+
+    // Models of the game's Data/Models into the top of the test's folder.
+    void CopyModels(std::initializer_list<const char*> models) const
+    {
+        for (const char* model : models) {
+            std::ifstream in(std::filesystem::path(DUSK_SOURCE_DIR) / "GameData" / "Data/Models" / model,
+                             std::ios::binary);
+            mData.Write(model, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
     }
 
     // A level file under Data\Levels of the test's folder.

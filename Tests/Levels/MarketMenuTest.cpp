@@ -11,18 +11,8 @@
 #include "qelcore/RenderSystem.h"
 #include "qelgame/GUI.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadSource(const std::string& name)
-{
-    std::ifstream in(std::string(DUSK_SOURCE_DIR) + "/GameData/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Stone weighs 3, a coin nothing and costs nothing.
 const char* const kWare = R"(<Ware>
@@ -39,12 +29,11 @@ protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        for (const char* model : {"dhw_rinok_menu_01.QELM", "dhw_rinok_menu_01.QELT", "dhw_pole_ico_01.QELM",
-                                  "dhw_pole_ico_01.QELT", "dhw_rinok_menu_01.mtl", "dhw_pole_ico_01.mtl",
-                                  "dhw_menu_01.qelm", "dhw_menu_01.mtl"})
-            mData.Write(model, ReadSource(std::string("Data/Models/") + model));
+        CopyModels({"dhw_rinok_menu_01.QELM", "dhw_rinok_menu_01.QELT", "dhw_pole_ico_01.QELM",
+                    "dhw_pole_ico_01.QELT", "dhw_rinok_menu_01.mtl", "dhw_pole_ico_01.mtl",
+                    "dhw_menu_01.qelm", "dhw_menu_01.mtl"});
         for (const char* form : {"MarketMenu.xml", "MarketMenuLine.xml"})
-            mData.Write(std::string("Data/Interface/") + form, ReadSource(std::string("Data/Interface/") + form));
+            CopyGameFile(std::string("Data/Interface/") + form);
         mData.Write("Data/Logic/Ware.xml", kWare);
         EXPECT_TRUE(CMarketMenu::LoadStatics());
     }

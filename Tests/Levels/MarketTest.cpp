@@ -10,30 +10,15 @@
 #include "qelgame/GUI.h"
 #include "qelgame/Models.h"
 
-#include <fstream>
-#include <sstream>
-
-namespace {
-
-std::string ReadSource(const std::string& name)
-{
-    std::ifstream in(std::string(DUSK_SOURCE_DIR) + "/GameData/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
 
 class Market : public LevelFixture {
 protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        for (const char* model : {"dhw_dom_01.QELM", "dhw_dom_01.QELT", "dhw_pole_dom_01.QELM", "dhw_pole_dom_01.QELT",
-                                  "dhw_pole_ico_01.QELM", "dhw_pole_ico_01.QELT"})
-            mData.Write(model, ReadSource(std::string("Data/Models/") + model));
-        mData.Write("Data/Interface/MarketForm.xml", ReadSource("Data/Interface/MarketForm.xml"));
+        CopyModels({"dhw_dom_01.QELM", "dhw_dom_01.QELT", "dhw_pole_dom_01.QELM", "dhw_pole_dom_01.QELT",
+                    "dhw_pole_ico_01.QELM", "dhw_pole_ico_01.QELT"});
+        CopyGameFile("Data/Interface/MarketForm.xml");
     }
     void TearDown() override
     {

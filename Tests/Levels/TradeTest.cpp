@@ -16,18 +16,8 @@
 #include "qelcore/RenderSystem.h"
 #include "Meta/MetaScreen.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadSource(const std::string& name)
-{
-    std::ifstream in(std::string(DUSK_SOURCE_DIR) + "/GameData/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Weights: pumpkins 1, masks 3, stone 4, juice 0 (counted as 1); prices 5, 20, 7, 2.
 const char* const kWareTable = R"(<Ware>
@@ -52,10 +42,9 @@ protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        for (const char* model : {"dhw_sklad_menu_01.QELM", "dhw_sklad_menu_01.QELT", "dhw_pole_ico_01.QELM",
-                                  "dhw_well_forms.QELM", "dhw_dom_01.QELM", "dhw_dom_01.QELT", "DHW_GP.QELT",
-                                  "dhw_pole_sun_light_01.QELM", "dhw_pole_sun_light_01.QELT"})
-            mData.Write(model, ReadSource(std::string("Data/Models/") + model));
+        CopyModels({"dhw_sklad_menu_01.QELM", "dhw_sklad_menu_01.QELT", "dhw_pole_ico_01.QELM",
+                    "dhw_well_forms.QELM", "dhw_dom_01.QELM", "dhw_dom_01.QELT", "DHW_GP.QELT",
+                    "dhw_pole_sun_light_01.QELM", "dhw_pole_sun_light_01.QELT"});
         for (const char* form : {"WareMenu", "WareMenuLine", "ContractForm", "WellGribnik", "WellApteka",
                                  "WellBoloto", "WellFuel"})
             CopyGameFile(std::string("Data/Interface/") + form + ".xml");

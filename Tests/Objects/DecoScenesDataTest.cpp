@@ -9,6 +9,7 @@
 #include "Objects/Oblaka.h"
 #include "Objects/ROBliki.h"
 #include "Objects/ROMoveSpline.h"
+#include "Support/SceneDataFixture.h"
 #include "qelcore/QelLog.h"
 #include "qelcore/QelString.h"
 #include "qelcore/RenderSystem.h"
@@ -38,29 +39,13 @@ const SEntry kEntries[] = {
     {L"map_back.xml", L"dhw_deco2_bliki", eGlintsOnPath}, {L"back_main_menu.xml", L"m_stvol", eTree},
 };
 
-class DecoScenesData : public ::testing::Test {
+class DecoScenesData : public SceneDataFixture<> {
 protected:
     void SetUp() override
     {
-        mCore = std::make_unique<qelgame::CGameCore>(qeldevice::CreateNullDevices());
-        mFs = std::make_unique<qelfile::CFileSystem>((std::filesystem::path(DUSK_SOURCE_DIR) / "GameData").wstring());
-        mFs->InsertPath(L"Data\\Models", qelfile::eFileModel);
-        mFs->InsertPath(L"Data\\Textures", qelfile::eFileTexture);
-        qelfile::SetFileSystem(mFs.get());
-        mCore->GetRender()->GetSetingsManager().LoadSetingsFromXml(L"Data\\GameSetings.xml");
-        SetEngineGlobals(mCore.get());
+        SceneDataFixture::SetUp();
         GameSrand(7);
-        qelcore::ClearDebugJournal();
     }
-    void TearDown() override
-    {
-        SetEngineGlobals(nullptr);
-        mCore.reset();
-        qelfile::SetFileSystem(nullptr);
-    }
-
-    std::unique_ptr<qelgame::CGameCore> mCore;
-    std::unique_ptr<qelfile::CFileSystem> mFs;
 };
 
 } // namespace
@@ -119,9 +104,6 @@ TEST_F(DecoScenesData, EveryDecorationLoadsAndDraws)
         back.Render();
         rs->End();
         EXPECT_FALSE(rs->LastFrameJournal().empty());
-        std::string errors;
-        for (const qelcore::SLogEntry& l : qelcore::DebugJournal())
-            if (l.level != qelcore::ELogLevel::Info) errors += qelcore::WideToUtf8(l.message) + "\n";
-        EXPECT_EQ(errors, "");
+        EXPECT_EQ(JournalProblems(), "");
     }
 }

@@ -12,6 +12,7 @@
 #include "Objects/ROPlavaet.h"
 #include "Objects/ROSimpleDerevo.h"
 #include "Objects/Struya.h"
+#include "Support/SceneDataFixture.h"
 #include "qelcore/QelLog.h"
 #include "qelcore/QelString.h"
 #include "qelcore/RenderSystem.h"
@@ -29,50 +30,15 @@
 
 namespace {
 
-class LivingScenesData : public ::testing::Test {
+class LivingScenesData : public SceneDataFixture<> {
 protected:
     void SetUp() override
     {
-        mCore = std::make_unique<qelgame::CGameCore>(qeldevice::CreateNullDevices());
-        mFs = std::make_unique<qelfile::CFileSystem>((std::filesystem::path(DUSK_SOURCE_DIR) / "GameData").wstring());
-        mFs->InsertPath(L"Data\\Models", qelfile::eFileModel);
-        mFs->InsertPath(L"Data\\Textures", qelfile::eFileTexture);
-        qelfile::SetFileSystem(mFs.get());
-        mCore->GetRender()->GetSetingsManager().LoadSetingsFromXml(L"Data\\GameSetings.xml");
-        SetEngineGlobals(mCore.get());
+        SceneDataFixture::SetUp();
         GameSrand(11);
-        qelcore::ClearDebugJournal();
-    }
-    void TearDown() override
-    {
-        SetEngineGlobals(nullptr);
-        mCore.reset();
-        qelfile::SetFileSystem(nullptr);
-    }
-    std::unique_ptr<CInterfaceBack> Load(const wchar_t* file)
-    {
-        auto back = std::make_unique<CInterfaceBack>(mCore.get());
-        EXPECT_EQ(back->LoadBack(std::wstring(L"Data\\Backs\\") + file), 1);
-        back->Load(11);
-        return back;
     }
     // The names drawn over 20 s of frames.
-    std::set<std::wstring> Drawn(CInterfaceBack& back)
-    {
-        std::set<std::wstring> names;
-        qelcore::CRenderSystem* rs = mCore->GetRender();
-        for (int frame = 0; frame < 600; ++frame) {
-            back.Update(1.0f / 30.0f, nullptr);
-            rs->Begin();
-            back.Render();
-            rs->End();
-            for (const qelcore::SDrawRecord& r : rs->LastFrameJournal()) names.insert(r.name);
-        }
-        return names;
-    }
-
-    std::unique_ptr<qelgame::CGameCore> mCore;
-    std::unique_ptr<qelfile::CFileSystem> mFs;
+    std::set<std::wstring> Drawn(CInterfaceBack& back) { return DrawnOver(back, 600, 1.0f / 30.0f, [](int) {}); }
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "EngineGlobals.h"
 #include "Interface/InterfaceBack.h"
 #include "Interface/back_ogon.h"
+#include "Support/SceneDataFixture.h"
 #include "Utils.h"
 #include "qelcore/QelLog.h"
 #include "qelcore/QelString.h"
@@ -42,39 +43,7 @@ const SSceneCase kScenes[] = {
 
 void PrintTo(const SSceneCase& c, std::ostream* os) { *os << qelcore::WideToUtf8(c.file); }
 
-std::string Errors()
-{
-    std::string out;
-    for (const qelcore::SLogEntry& e : qelcore::DebugJournal())
-        if (e.level != qelcore::ELogLevel::Info) out += qelcore::WideToUtf8(e.message) + "\n";
-    return out;
-}
-
-class LevelScenesData : public ::testing::TestWithParam<SSceneCase> {
-protected:
-    void SetUp() override
-    {
-        mCore = std::make_unique<qelgame::CGameCore>(qeldevice::CreateNullDevices());
-        mFs = std::make_unique<qelfile::CFileSystem>(
-            (std::filesystem::path(DUSK_SOURCE_DIR) / "GameData").wstring());
-        mFs->InsertPath(L"Data\\Models", qelfile::eFileModel);
-        mFs->InsertPath(L"Data\\Textures", qelfile::eFileTexture);
-        qelfile::SetFileSystem(mFs.get());
-        // The game's own render settings, which decorations draw with.
-        mCore->GetRender()->GetSetingsManager().LoadSetingsFromXml(L"Data\\GameSetings.xml");
-        SetEngineGlobals(mCore.get());
-        qelcore::ClearDebugJournal();
-    }
-    void TearDown() override
-    {
-        SetEngineGlobals(nullptr);
-        mCore.reset();
-        qelfile::SetFileSystem(nullptr);
-    }
-
-    std::unique_ptr<qelgame::CGameCore> mCore;
-    std::unique_ptr<qelfile::CFileSystem> mFs;
-};
+class LevelScenesData : public SceneDataFixture<::testing::TestWithParam<SSceneCase>> {};
 
 TEST_P(LevelScenesData, LoadsWholeWithItsLayersPlacesAndPanel)
 {
@@ -131,7 +100,7 @@ TEST_P(LevelScenesData, LoadsWholeWithItsLayersPlacesAndPanel)
     for (const qelcore::SDrawRecord& r : rs->LastFrameJournal())
         if (!r.texture.empty()) ++textured;
     EXPECT_GE(textured, models); // every drawn model is a picture
-    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(JournalProblems(), "");
 
     if (volcano) {
         auto* ogon = static_cast<Cback_ogon*>(back.get());

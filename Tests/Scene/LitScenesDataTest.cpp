@@ -10,6 +10,7 @@
 #include "Objects/MolniiElektr.h"
 #include "Objects/ROAnimLoop.h"
 #include "Objects/ROMolnia.h"
+#include "Support/SceneDataFixture.h"
 #include "qelcore/QelLog.h"
 #include "qelcore/QelString.h"
 #include "qelcore/RenderSystem.h"
@@ -25,53 +26,18 @@
 
 namespace {
 
-class LitScenesData : public ::testing::Test {
+class LitScenesData : public SceneDataFixture<> {
 protected:
-    void SetUp() override
-    {
-        mCore = std::make_unique<qelgame::CGameCore>(qeldevice::CreateNullDevices());
-        mFs = std::make_unique<qelfile::CFileSystem>((std::filesystem::path(DUSK_SOURCE_DIR) / "GameData").wstring());
-        mFs->InsertPath(L"Data\\Models", qelfile::eFileModel);
-        mFs->InsertPath(L"Data\\Textures", qelfile::eFileTexture);
-        qelfile::SetFileSystem(mFs.get());
-        mCore->GetRender()->GetSetingsManager().LoadSetingsFromXml(L"Data\\GameSetings.xml");
-        SetEngineGlobals(mCore.get());
-        qelcore::ClearDebugJournal();
-    }
-    void TearDown() override
-    {
-        SetEngineGlobals(nullptr);
-        mCore.reset();
-        qelfile::SetFileSystem(nullptr);
-    }
-    std::unique_ptr<CInterfaceBack> Load(const wchar_t* file)
-    {
-        auto back = std::make_unique<CInterfaceBack>(mCore.get());
-        EXPECT_EQ(back->LoadBack(std::wstring(L"Data\\Backs\\") + file), 1);
-        back->Load(11);
-        return back;
-    }
     // Names drawn over a few seconds of updates, with every flash forced once.
     std::set<std::wstring> Drawn(CInterfaceBack& back)
     {
-        std::set<std::wstring> names;
-        qelcore::CRenderSystem* rs = mCore->GetRender();
-        for (int frame = 0; frame < 600; ++frame) {
+        return DrawnOver(back, 600, 1.0f / 60.0f, [&back](int frame) {
             if (frame == 300)
                 for (int i = 0; i < back.GetObjectCount(); ++i)
                     if (auto* flash = dynamic_cast<CROMolnia*>(back.GetBackObject(i)->object.get()))
                         flash->SetTimer(flash->GetInterval());
-            back.Update(1.0f / 60.0f, nullptr);
-            rs->Begin();
-            back.Render();
-            rs->End();
-            for (const qelcore::SDrawRecord& r : rs->LastFrameJournal()) names.insert(r.name);
-        }
-        return names;
+        });
     }
-
-    std::unique_ptr<qelgame::CGameCore> mCore;
-    std::unique_ptr<qelfile::CFileSystem> mFs;
 };
 
 } // namespace
