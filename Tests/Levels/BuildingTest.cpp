@@ -261,7 +261,7 @@ TEST_F(Buildings, ClicksStartProductionAndBuy)
 // hint's button does not start its production too; the next click does.
 TEST_F(Buildings, TheClickThatClosesAHintDoesNotReachTheHouseUnderIt)
 {
-    mData.Write("Data/Interface/HintMenu.xml", ReadSource("Data/Interface/HintMenu.xml"));
+    CopyGameFile("Data/Interface/HintMenu.xml");
     CHintMenu hints(mCore.get());
     ASSERT_TRUE(hints.Load(L"Data\\Interface\\HintMenu.xml"));
     g_HintMenu = &hints;

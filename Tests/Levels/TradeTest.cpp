@@ -561,8 +561,7 @@ TEST_F(Trade, SkyLightAndItsCarrierForgetEachOther)
 // dimmer is opaque black at alpha 1.
 TEST_F(Trade, TheFieldStaysInSightBehindTheOpenWindow)
 {
-    for (const char* f : {"iL_zatemnyalka_01.QELM", "iL_zatemnyalka_01.mtl"})
-        mData.Write(f, ReadSource(std::string("Data/Models/") + f));
+    CopyModels({"iL_zatemnyalka_01.QELM", "iL_zatemnyalka_01.mtl"});
     g_Dimmer = LoadModel(L"iL_zatemnyalka_01.QELM", L"zatemnyalka_01", 11);
     ASSERT_NE(g_Dimmer, nullptr);
     Running();
