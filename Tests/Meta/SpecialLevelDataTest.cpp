@@ -6,6 +6,7 @@
 #include "qelfile/QelFile.h"
 #include "qelgame/GameCore.h"
 #include "qelgame/Models.h"
+#include "qelcore/RenderSystem.h"
 #include "qelgame/SoundSystem.h"
 #include "sparvex/ParticleEffect.h"
 
@@ -74,4 +75,22 @@ TEST_F(SpecialLevelData, ShellsPacksStarsEffectsAndSoundsLoadByTheirNames)
           L"Padayuschii_bonus", L"Music_Level1", L"Music_Level2", L"AS_Ogorod", L"Voice_zomb_01_Par_1",
           L"Voice_zomb_07_Par_1", L"Voice_zomb_01_Udar_9", L"Voice_zomb_07_Udar_8"})
         EXPECT_TRUE(g_SoundSystem->IsKnown(name)) << name;
+}
+
+// The flying vampire wears the helper vampire's figure from the data set and
+// draws it on its pass (it is initialised as the room's pool does it).
+TEST_F(SpecialLevelData, TheFlyingVampireIsDrawnWithTheHelpersFigure)
+{
+    CMeta_SpecialLevel::CFlyingVampire vampire;
+    ASSERT_TRUE(vampire.Init(11, 1));
+    ASSERT_TRUE(vampire.Load(11));
+    ASSERT_NE(vampire.mAnim, nullptr);
+    vampire.Place(400.0f, 0.0f, 200.0f);
+    EXPECT_TRUE(vampire.UpdateFlight(0.1f));
+    qelcore::CRenderSystem& render = *g_RenderSystem;
+    render.Begin();
+    vampire.DoRender();
+    const auto journal = render.FrameJournal();
+    render.End();
+    EXPECT_FALSE(journal.empty());
 }
