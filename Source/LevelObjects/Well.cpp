@@ -374,6 +374,17 @@ void CWellBucket::Render()
     if (mEffect) mEffect->Render();
 }
 
+void CWellBucket::ShowBottlesLeft()
+{
+    if (!mUseButton) return;
+    if (mCount > 0) {
+        SetNumber(mUseButton, mCount);
+    } else {
+        mUseButton->SetEnable(false);
+        mUseButton->SetVisible(false);
+    }
+}
+
 bool CWellGribnik::LoadFromLevel(TiXmlElement* element, int loadParam)
 {
     mBoost = 5.0f;
@@ -386,13 +397,7 @@ void CWellGribnik::ApplyTo(CCreature* creature)
     if (creature) creature->GetPosition(&at);
     SpendBottle(at);
     if (creature) creature->ApplyBottle(mBoost);
-    if (!mUseButton) return;
-    if (mCount > 0) {
-        SetNumber(mUseButton, mCount);
-    } else {
-        mUseButton->SetEnable(false);
-        mUseButton->SetVisible(false);
-    }
+    ShowBottlesLeft();
 }
 
 bool CWellBoloto::LoadFromLevel(TiXmlElement* element, int loadParam) { return LoadBucketWell(element, loadParam); }
@@ -408,13 +413,7 @@ void CWellBoloto::ApplyTo(CBuilding* building)
     if (building) building->GetPosition(&at);
     SpendBottle(at);
     if (building) building->ApplyBottle(mEffectNum);
-    if (!mUseButton) return;
-    if (mCount > 0) {
-        SetNumber(mUseButton, mCount);
-    } else {
-        mUseButton->SetEnable(false);
-        mUseButton->SetVisible(false);
-    }
+    ShowBottlesLeft();
 }
 
 // --- fuel well ----------------------------------------------------------------------

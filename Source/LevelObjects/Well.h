@@ -141,6 +141,8 @@ protected:
     bool LoadBucketWell(TiXmlElement* element, int loadParam);
     // The bottle is spent on a target at the point.
     void SpendBottle(const Vec3& at);
+    // After a use: the use button shows the bottles left, and goes with the last.
+    void ShowBottlesLeft();
     // 1 blood, 2 slime.
     virtual int BucketKind() const = 0;
     virtual CContainer*& Global() const = 0;
