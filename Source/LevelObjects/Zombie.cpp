@@ -39,6 +39,13 @@ void PlayZombieSound(const wchar_t* name, int flag)
     if (g_SoundSystem) g_SoundSystem->Play(name, 0.0f, flag);
 }
 
+void PlayZombieClickVoice()
+{
+    wchar_t name[24];
+    std::swprintf(name, 24, L"Zombie_click_%i", GameRand() % 4 + 1);
+    PlayZombieSound(name, 1);
+}
+
 CZombie::CZombie()
 {
     mOwned.Register(&mShadow);

@@ -124,3 +124,5 @@ public:
 // Voice number (0..6) of a voice index; -1 for an index outside 0..6.
 int ZombieVoiceNumber(int voice);
 void PlayZombieSound(const wchar_t* name, int flag);
+// A click hit a zombie: one of "Zombie_click_1" .. "Zombie_click_4".
+void PlayZombieClickVoice();

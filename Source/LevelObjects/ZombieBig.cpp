@@ -320,20 +320,7 @@ void CZombieBig::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
     default: break;
     }
 
-    const bool clickable = mState == eZsCatching || mState == eZsWalking || mState == eZsStunned ||
-                           (mState == eZsLeaving && IsInsideField(mRoam.mPos.x, mRoam.mPos.y, mRoam.mPos.z));
-    if (clickable && ClickHits(cursor, mPick)) {
-        g_ClickPending = 0;
-        if (g_AwardsTracker) g_AwardsTracker->mUntouchedLevel = false;
-        wchar_t name[24];
-        std::swprintf(name, 24, L"Zombie_click_%i", GameRand() % 4 + 1);
-        PlayZombieSound(name, 1);
-        if (mHitEffect && cursor) {
-            mHitEffect->SetPosition3D(cursor->GetPosition3D(1));
-            mHitEffect->Start(1);
-        }
-        TakeDamage(g_CurrentWeapon ? g_CurrentWeapon->GetDamage(this, cursor) : 0.0f);
-    }
+    if (TakesClick(cursor)) StrikeByClick(cursor);
     Regenerate(dt);
     if (mHitEffect) mHitEffect->Update(dt);
     Place();

@@ -532,23 +532,12 @@ void CZombieDohl::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
         mRoam.mPos.z += 100.0f * p * (1.0f - p);
     }
 
-    const bool clickable = mState == eZsCatching || mState == eZsWalking || mState == eZsStunned ||
-                           (mState == eZsLeaving && IsInsideField(mRoam.mPos.x, mRoam.mPos.y, mRoam.mPos.z));
-    if (clickable && ClickHits(cursor, mPick)) {
-        g_ClickPending = 0;
-        if (g_AwardsTracker) g_AwardsTracker->mUntouchedLevel = false;
+    if (TakesClick(cursor)) {
         if (mStrange && mLevel) {
             Split();
             return;
         }
-        wchar_t name[24];
-        std::swprintf(name, 24, L"Zombie_click_%i", GameRand() % 4 + 1);
-        PlayZombieSound(name, 1);
-        if (mHitEffect && cursor) {
-            mHitEffect->SetPosition3D(cursor->GetPosition3D(1));
-            mHitEffect->Start(1);
-        }
-        TakeDamage(g_CurrentWeapon ? g_CurrentWeapon->GetDamage(this, cursor) : 0.0f);
+        StrikeByClick(cursor);
     }
     Regenerate(dt);
     Place();

@@ -1,7 +1,13 @@
 #include "LevelObjects/ZombieFigure.h"
 
+#include "AwardsTracker.h"
+#include "Game.h"
+#include "LevelObjects/RoamArea.h"
 #include "Objects/AnimManagerKt.h"
+#include "Weapon/Weapon.h"
 #include "qelgame/Models.h"
+#include "qelgame/MouseCursor.h"
+#include "sparvex/ParticleEffect.h"
 
 CZombieFigure::CZombieFigure()
 {
@@ -14,6 +20,26 @@ CZombieFigure::CZombieFigure()
 }
 
 bool CZombieFigure::HitsHead(qelgame::CMouseCursor* cursor) { return CursorOn(cursor, mHeadPick); }
+
+bool CZombieFigure::TakesClick(qelgame::CMouseCursor* cursor)
+{
+    const bool clickable = mState == eZsCatching || mState == eZsWalking || mState == eZsStunned ||
+                           (mState == eZsLeaving && IsInsideField(mRoam.mPos.x, mRoam.mPos.y, mRoam.mPos.z));
+    if (!clickable || !ClickHits(cursor, mPick)) return false;
+    g_ClickPending = 0;
+    if (g_AwardsTracker) g_AwardsTracker->mUntouchedLevel = false;
+    return true;
+}
+
+void CZombieFigure::StrikeByClick(qelgame::CMouseCursor* cursor)
+{
+    PlayZombieClickVoice();
+    if (mHitEffect && cursor) {
+        mHitEffect->SetPosition3D(cursor->GetPosition3D(1));
+        mHitEffect->Start(1);
+    }
+    TakeDamage(g_CurrentWeapon ? g_CurrentWeapon->GetDamage(this, cursor) : 0.0f);
+}
 
 void CZombieFigure::Place()
 {

@@ -40,4 +40,11 @@ protected:
     // when a strike begins in this update; `leaping` tells whether the leap
     // was still under way at its start.
     bool LeapAndStrike(float dt, bool& leaping);
+    // A click on the body while the zombie can be hit (catching, walking,
+    // stunned, or leaving while still on the field): the click is taken and
+    // the level no longer counts as untouched. True when it was.
+    bool TakesClick(qelgame::CMouseCursor* cursor);
+    // The blow of a click: the voice, the flash at the cursor, the current
+    // weapon's damage.
+    void StrikeByClick(qelgame::CMouseCursor* cursor);
 };

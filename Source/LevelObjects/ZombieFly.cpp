@@ -174,10 +174,9 @@ void CZombieFly::TakeDamage(float damage)
     mSinceHit = 0.0f;
     mRegenTimer = 0.0f;
     if (g_AwardsTracker) g_AwardsTracker->mUntouchedLevel = false;
-    wchar_t name[24];
-    std::swprintf(name, 24, L"Zombie_click_%i", GameRand() % 4 + 1);
-    PlayZombieSound(name, 1);
+    PlayZombieClickVoice();
     if (mHitEffect) mHitEffect->Start(1);
+    wchar_t name[24];
     if (mHealth > 0.0f) return;
 
     const Vec3 at = mRoam.mPos;
