@@ -199,13 +199,19 @@ bool CCrGeneric::InitModels(int loadParam)
     return true;
 }
 
-void CCrGeneric::InitAnimations(int kind, int loadParam)
+SCreatureAnimInfo CCrGeneric::TakeAnimInfo(int kind)
 {
-    const unsigned flags = static_cast<unsigned>(loadParam);
     const SCreatureAnimInfo info = GetCreatureAnimInfo(kind);
     mSpawnOffset = info.SpawnOffset;
     mLandingOffset = info.LandingOffset;
     mLaunchSound = info.LaunchSound;
+    return info;
+}
+
+void CCrGeneric::InitAnimations(int kind, int loadParam)
+{
+    const unsigned flags = static_cast<unsigned>(loadParam);
+    const SCreatureAnimInfo info = TakeAnimInfo(kind);
     const wchar_t* name = CreatureNameByKind(kind);
     const bool grower = IsGrowerKind(kind);
     const std::wstring file = grower ? Format(L"dhw_pers_vamp_%ls_01.QELM", name) : L"dhw_pole_pers_01.QELM";
@@ -808,10 +814,7 @@ bool CCrStone::InitModels(int loadParam)
 void CCrStone::InitAnimations(int kind, int loadParam)
 {
     const unsigned flags = static_cast<unsigned>(loadParam);
-    const SCreatureAnimInfo info = GetCreatureAnimInfo(kind);
-    mSpawnOffset = info.SpawnOffset;
-    mLandingOffset = info.LandingOffset;
-    mLaunchSound = info.LaunchSound;
+    const SCreatureAnimInfo info = TakeAnimInfo(kind);
     const wchar_t* name = CreatureNameByKind(kind);
     const std::wstring file = Format(L"dhw_pers_vamp_%ls_01.QELM", name);
     const std::wstring work = Format(L"vamp_%ls_work_fr_%%.2d", name);

@@ -54,6 +54,8 @@ public:
     // An extra harvest at once (the level's bonus); the growth timer then resumes.
     virtual void DropProduct();
     virtual void InitAnimations(int kind, int loadParam);
+    // The kind's frame ranges; its product's spawn and landing offsets and launch sound are taken here.
+    SCreatureAnimInfo TakeAnimInfo(int kind);
     virtual bool Init(int loadParam, int kind, int productKind);
     virtual void DoWork(float dt, qelgame::CMouseCursor* cursor);
     virtual bool GribnikClick(qelgame::CMouseCursor* cursor);
