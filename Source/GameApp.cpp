@@ -818,8 +818,17 @@ bool BringWindowToFront(qelcore::HWND hwnd, int restore)
 
 void ChooseInstallFolder()
 {
-    if (qelfile::FindPathNoCase("", qelfile::NormalizeName(L"DataLoc\\config.xml")).empty())
-        platform::SetCurrentFolder(platform::ExecutableFolder());
+    const std::string config = qelfile::NormalizeName(L"DataLoc\\config.xml");
+    if (!qelfile::FindPathNoCase("", config).empty()) return;
+    // The data lies beside the executable in a build tree, in the shared
+    // data folder once installed.
+    const std::wstring exe = platform::ExecutableFolder();
+    const std::wstring installed = platform::InstalledDataFolder();
+    if (qelfile::FindPathNoCase(qelcore::WideToUtf8(exe), config).empty() && !installed.empty() &&
+        !qelfile::FindPathNoCase(qelcore::WideToUtf8(installed), config).empty())
+        platform::SetCurrentFolder(installed);
+    else
+        platform::SetCurrentFolder(exe);
 }
 
 std::wstring BuildUserFolder(const std::wstring& saveDir)

@@ -11,8 +11,10 @@ PACKAGES=(
   # The real devices: window and input, sound, OpenGL, text, Ogg video.
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libfreetype-dev fonts-dejavu-core
   libtheora-dev libogg-dev libvorbis-dev
-  # Drawing the art sets' SVG into textures (tools/make_art.py).
+  # Drawing the art sets' SVG into textures (tools/make_art.py) and the icons.
   librsvg2-bin
+  # Checking the installed desktop entry and metainfo (Tests/App/game_installs.sh).
+  desktop-file-utils appstream
   # Drawing without a display (CI, the screenshot tests): SDL's offscreen
   # driver makes its OpenGL context through EGL on Mesa's software renderer.
   libgl1-mesa-dri libegl1 libegl-mesa0

@@ -50,6 +50,15 @@ std::wstring ExecutableFolder()
     return FromPath(exe.parent_path());
 }
 
+std::wstring InstalledDataFolder()
+{
+#ifdef DUSK_DATA_FROM_BINDIR
+    return FromPath((fs::path(qelcore::WideToUtf8(ExecutableFolder())) / DUSK_DATA_FROM_BINDIR).lexically_normal());
+#else
+    return std::wstring();
+#endif
+}
+
 std::wstring CurrentFolder()
 {
     std::error_code ec;

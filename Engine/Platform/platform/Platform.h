@@ -13,6 +13,11 @@ namespace platform {
 std::wstring UserDataFolder();
 // The folder that holds the running executable.
 std::wstring ExecutableFolder();
+// Where an installed game keeps its data: the data folder the build was
+// configured with, reached from the executable's folder by the relative
+// path between the two (bin/ to share/duskhallow/), so the installed tree
+// can be moved as a whole. Empty when the build names no such folder.
+std::wstring InstalledDataFolder();
 std::wstring CurrentFolder();
 bool SetCurrentFolder(const std::wstring& folder);
 // Creates the folder and its parents; true when it exists afterwards.
