@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -76,4 +78,33 @@ TEST(DeviceAudio, VoicesPlayPauseStopAndEndOnTheMixer)
     audio->Close();
     EXPECT_FALSE(audio->IsOpen());
     EXPECT_EQ(audio->Start(shortTone, false, 1.0f, 0.0f), 0u);
+}
+
+// Long Ogg files (the music) are decoded on their first play: they load at
+// once, play when asked, and a long file that turns out undecodable plays
+// nothing, every time it is asked for.
+TEST(DeviceAudio, LongOggFilesDecodeWhenFirstPlayed)
+{
+    qeldevice::SDevices devices = sdldevice::CreateSdlDevices();
+    qeldevice::IAudioDevice* audio = devices.audio.get();
+    if (!audio->Open()) GTEST_SKIP() << "no audio device opens here (SDL_AUDIODRIVER=dummy gives one)";
+    std::ifstream in(DUSK_SOURCE_DIR "/GameData/DataLoc/Sounds/music_menu.ogg", std::ios::binary);
+    const std::vector<std::uint8_t> music((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(music.size(), 200000u);
+    std::vector<std::uint8_t> broken(music.begin(), music.begin() + 4);
+    broken.resize(music.size(), 0x5a); // "OggS" and then nothing of Ogg
+
+    const std::uint32_t piece = audio->LoadSound(music);
+    const std::uint32_t bad = audio->LoadSound(broken);
+    ASSERT_NE(piece, 0u);
+    ASSERT_NE(bad, 0u); // not known to be bad until played
+    const std::uint32_t voice = audio->Start(piece, true, 0.5f, 0.0f);
+    ASSERT_NE(voice, 0u);
+    EXPECT_TRUE(audio->VoicePlaying(voice));
+    EXPECT_NE(audio->Start(piece, false, 0.5f, 0.0f), 0u); // decoded once, played again
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(audio->Start(bad, false, 1.0f, 0.0f), 0u);
+    audio->FreeSound(bad);
+    audio->FreeSound(piece);
+    EXPECT_FALSE(audio->VoicePlaying(voice));
+    audio->Close();
 }

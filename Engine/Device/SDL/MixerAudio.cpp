@@ -22,6 +22,21 @@ int MixVolume(float v)
     return static_cast<int>(std::lround(std::min(v, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// Ogg files from this size on are decoded when first played (about 15 s of
+// our mono ambience, a few seconds of music).
+constexpr std::size_t kDeferFrom = 96 * 1024;
+
+Mix_Chunk* Decode(const std::vector<std::uint8_t>& fileBytes)
+{
+    SDL_RWops* rw = SDL_RWFromConstMem(fileBytes.data(), static_cast<int>(fileBytes.size()));
+    if (!rw) return nullptr;
+    // Closed here rather than by the mixer, which forgets to when it cannot decode.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
+    if (!chunk) QEL_LOG_WARNING(L"A sound cannot be decoded: %ls", qelcore::Utf8ToWide(Mix_GetError()).c_str());
+    return chunk;
+}
+
 int Millis(float seconds) { return seconds > 0.0f ? static_cast<int>(std::lround(seconds * 1000.0f)) : 0; }
 
 } // namespace
@@ -56,7 +71,8 @@ void CMixerAudio::Close()
 {
     if (!mOpen) return;
     Mix_HaltChannel(-1);
-    for (auto& [handle, chunk] : mSounds) Mix_FreeChunk(chunk);
+    for (auto& [handle, sound] : mSounds)
+        if (sound.chunk) Mix_FreeChunk(sound.chunk);
     mSounds.clear();
     mVoices.clear();
     mChannelVoice.clear();
@@ -69,17 +85,26 @@ void CMixerAudio::Close()
 std::uint32_t CMixerAudio::LoadSound(const std::vector<std::uint8_t>& fileBytes)
 {
     if (!mOpen || fileBytes.empty() || fileBytes.size() > 0x7FFFFFFFu) return 0;
-    SDL_RWops* rw = SDL_RWFromConstMem(fileBytes.data(), static_cast<int>(fileBytes.size()));
-    if (!rw) return 0;
-    // Closed here rather than by the mixer, which forgets to when it cannot decode.
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
-    SDL_RWclose(rw);
-    if (!chunk) {
-        QEL_LOG_WARNING(L"A sound cannot be decoded: %ls", qelcore::Utf8ToWide(Mix_GetError()).c_str());
-        return 0;
+    SSound sound;
+    const bool ogg = fileBytes.size() >= 4 && std::equal(fileBytes.begin(), fileBytes.begin() + 4, "OggS");
+    if (ogg && fileBytes.size() >= kDeferFrom) {
+        sound.encoded = fileBytes;
+    } else {
+        sound.chunk = Decode(fileBytes);
+        if (!sound.chunk) return 0;
     }
-    mSounds[++mNextSound] = chunk;
+    mSounds[++mNextSound] = std::move(sound);
     return mNextSound;
+}
+
+Mix_Chunk* CMixerAudio::Chunk(SSound& sound)
+{
+    if (!sound.chunk && !sound.undecodable) {
+        sound.chunk = Decode(sound.encoded);
+        sound.undecodable = sound.chunk == nullptr;
+        std::vector<std::uint8_t>().swap(sound.encoded);
+    }
+    return sound.chunk;
 }
 
 void CMixerAudio::FreeSound(std::uint32_t handle)
@@ -87,7 +112,7 @@ void CMixerAudio::FreeSound(std::uint32_t handle)
     auto it = mSounds.find(handle);
     if (it == mSounds.end()) return;
     // The mixer halts the channels still playing the chunk before freeing it.
-    Mix_FreeChunk(it->second);
+    if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
     mSounds.erase(it);
 }
 
@@ -105,13 +130,15 @@ std::uint32_t CMixerAudio::Start(std::uint32_t sound, bool loop, float volume, f
 {
     auto it = mSounds.find(sound);
     if (!mOpen || it == mSounds.end()) return 0;
+    Mix_Chunk* chunk = Chunk(it->second);
+    if (!chunk) return 0;
     // Voices that ended leave their entries behind; drop them now and then.
     if (mVoices.size() > 4 * mChannelVoice.size())
         std::erase_if(mVoices, [&](const auto& v) { return ChannelOf(v.first) < 0 || !Mix_Playing(v.second.channel); });
     const int loops = loop ? -1 : 0;
     auto play = [&] {
-        return fadeInSeconds > 0.0f ? Mix_FadeInChannel(-1, it->second, loops, Millis(fadeInSeconds))
-                                    : Mix_PlayChannel(-1, it->second, loops);
+        return fadeInSeconds > 0.0f ? Mix_FadeInChannel(-1, chunk, loops, Millis(fadeInSeconds))
+                                    : Mix_PlayChannel(-1, chunk, loops);
     };
     int ch = play();
     if (ch < 0 && static_cast<int>(mChannelVoice.size()) < kMaxChannels) {

@@ -2,6 +2,9 @@
 // The audio device over SDL2_mixer: sounds are WAV or Ogg Vorbis files
 // decoded into chunks, and each voice plays on a mixer channel. When no audio
 // device opens (no sound card) Open fails and the game runs silent.
+// Long Ogg files (the music, the ambience loops) are kept as they are and
+// decoded when first played: decoded, all of them would add seconds to the
+// start and over a hundred megabytes, most of it music a run may never play.
 #include "device/Devices.h"
 
 #include <map>
@@ -35,12 +38,19 @@ private:
         int channel = -1;
         bool paused = false;
     };
+    struct SSound {
+        Mix_Chunk* chunk = nullptr;
+        std::vector<std::uint8_t> encoded; // until the first play decodes it
+        bool undecodable = false;
+    };
     // The channel of a voice still on it, or -1.
     int ChannelOf(std::uint32_t voice) const;
+    // The sound's chunk, decoded now when it was deferred; null when it cannot be.
+    Mix_Chunk* Chunk(SSound& sound);
 
     bool mOpen = false;
     bool mAllPaused = false;
-    std::map<std::uint32_t, Mix_Chunk*> mSounds;
+    std::map<std::uint32_t, SSound> mSounds;
     std::map<std::uint32_t, SVoice> mVoices;
     std::vector<std::uint32_t> mChannelVoice; // the voice each channel plays, 0 = none
     std::uint32_t mNextSound = 0, mNextVoice = 0;
