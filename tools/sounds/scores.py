@@ -118,7 +118,8 @@ def music_level1():
     for name, glock_on in form:
         mel, ch = {"A": (L1_A, L1_A_CH), "B": (L1_B, L1_B_CH), "C": (L1_C, L1_C_CH)}[name]
         if name == "C":
-            bsn.add(at, mel, velocity=92, transpose=-12)
+            bsn.add(at, mel, velocity=118, transpose=-12)
+            clar.add(at, mel, velocity=58)
         else:
             clar.add(at, mel, velocity=90)
             if glock_on:
