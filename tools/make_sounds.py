@@ -45,6 +45,7 @@ MUSIC_RATE = 44100
 # Loudness targets (dB of the loudest 0.4 s, full scale = 0) by kind.
 TARGET = {"music": -18.0, "cue": -17.0, "fx": -17.0, "loop": -28.0}
 WAV_LIMIT_S = 0.7  # effects up to this long stay WAV
+LOOP_PEAK = 0.3    # about -10 dB
 
 
 def sources_hash():
@@ -215,6 +216,9 @@ def build(only):
             continue
         x = np.asarray(fn(), dtype=np.float64)
         x = level(x, RATE, TARGET[kind] + effects.LEVEL.get(name, 0.0))
+        if kind == "loop":
+            # An ambience never pokes out of the music: its rare peaks are rounded off.
+            x = LOOP_PEAK * np.tanh(x / LOOP_PEAK)
         if kind == "fx":
             # No click at either end.
             fa, fr = min(len(x) // 4, 16), min(len(x) // 4, int(0.004 * RATE))

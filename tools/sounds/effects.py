@@ -572,7 +572,7 @@ def as_vulkan():
     D = d + 2
     rumble = lowpass(pink(D, 360), 120) * (0.7 + 0.3 * np.sin(2 * np.pi * 0.2 * t_of(D))) * 2.5
     lava = scatter(D, 361, lambda k: bubble(0.2, 90 + 25 * (k % 5), 362 + k), 18) * 0.8
-    return ambience(d, 360, [rumble, lava, crackle(D, 6, 380, 1500, 6000) * 0.8])
+    return ambience(d, 360, [rumble, lava, crackle(D, 6, 380, 1500, 6000) * 0.3])
 
 
 @sound("loop")
@@ -624,7 +624,7 @@ def as_metagameplay():
     # and the low hum of a large hall.
     d = 16.0
     D = d + 2
-    fire = crackle(D, 25, 430, 1000, 7000) * 0.8 + lowpass(pink(D, 431), 300) * 0.4
+    fire = crackle(D, 25, 430, 1000, 7000) * 0.3 + lowpass(pink(D, 431), 300) * 0.4
     hall = bandpass(pink(D, 432), 80, 300) * 0.5
     return ambience(d, 430, [fire, hall])
 
@@ -660,7 +660,7 @@ def as_kabinet_sekretarya():
     # The secretary's office: a wall clock ticking and a quill scratching.
     d = 12.0
     D = d + 2
-    ticks = mix(*[(0.5 * k, wood(0.05, 2000 if k % 2 == 0 else 1500, 0.01, seed=500 + (k % 2)), 0.5)
+    ticks = mix(*[(0.5 * k, wood(0.05, 2000 if k % 2 == 0 else 1500, 0.01, seed=500 + (k % 2)), 0.25)
                   for k in range(int(D * 2))])
     quill = scatter(D, 510, lambda k: bandpass(noise(0.6, 511 + k), 3000, 8000) *
                     (0.5 + 0.5 * np.sin(2 * np.pi * 7 * t_of(0.6))) * adsr(0.6, 0.05, 0.1), 4) * 0.3
@@ -936,7 +936,7 @@ def sp_vzyate_zvezdy():
     return mix(*[(0.06 * k, bell(0.6, f, 0.3, seed=883 + k), 0.8) for k, f in enumerate([1568, 1976, 2349, 3136])])
 
 
-@sound("loop", level=-3)
+@sound("loop", level=3)
 def sp_barabany():
     # The drum machine marching in: a mechanical drumbeat with clanking gears (loop).
     bpm = 120.0

@@ -259,9 +259,9 @@ def voice(d, f0, vowels, seed=0, rough=0.0, breath=0.1, formant_shift=1.0, vibra
     tracks = [np.interp(np.linspace(0, 1, n), keys, [VOWELS[v][k] * formant_shift for v in vowels])
               for k in range(3)]
     out = np.zeros(n)
-    block = 256
+    block = 64
     gains = (1.0, 0.6, 0.25)
-    # Filter in blocks with piecewise-constant formants (smooth enough at 256 samples).
+    # Filter in blocks with piecewise-constant formants (smooth enough at 64 samples).
     zi = [np.zeros((1, 2)) for _ in range(3)]
     for start in range(0, n, block):
         end = min(n, start + block)
