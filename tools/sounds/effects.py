@@ -620,13 +620,19 @@ def as_vampirskii_mir():
 
 @sound("loop")
 def as_metagameplay():
-    # Inside the castle (under the hub's music): a fire crackling in the hearth
-    # and the low hum of a large hall.
-    d = 16.0
+    # The castle's halls, under the hub's music, a minute before it repeats:
+    # the hearth crackling, the hall's low hum, gusts at the windows, old
+    # beams creaking and, now and then, a clock striking far off.
+    d = 64.0
     D = d + 2
+    t = t_of(D)
     fire = crackle(D, 25, 430, 1000, 7000) * 0.3 + lowpass(pink(D, 431), 300) * 0.4
     hall = bandpass(pink(D, 432), 80, 300) * 0.5
-    return ambience(d, 430, [fire, hall])
+    gusts = bandpass(pink(D, 433), 300, 1200) * np.clip(np.sin(2 * np.pi * t / 21.0) * np.sin(2 * np.pi * t / 9.0), 0, 1) * 0.6
+    beams = scatter(D, 434, lambda k: creak(0.8, 140 + 30 * k, 90 + 20 * k, 435 + k) * 0.15, 4)
+    strikes = scatter(D, 440, lambda k: seq(*[pad_to(bell(1.6, 262, 1.0, seed=441, bright=0.5), int(round(1.2 * RATE)))
+                                              for _ in range(3)]) * 0.12, 2)
+    return ambience(d, 430, [fire, hall, gusts, beams, strikes])
 
 
 @sound("loop")
