@@ -204,7 +204,12 @@ def build(only):
         if only and name not in only:
             continue
         x, loop = render_music(name, fn)
-        long_piece = len(x) > 10 * MUSIC_RATE
+        long_piece = len(x) > 12 * MUSIC_RATE
+        if not long_piece:
+            # A cue ends where its ring-out has died away (60 dB down).
+            loud = np.nonzero(np.abs(x).max(axis=1) > 1e-3 * np.abs(x).max())[0]
+            end = min(len(x), loud[-1] + int(0.1 * MUSIC_RATE))
+            x = x[:end] * np.minimum(1.0, (end - np.arange(end)) / (0.1 * MUSIC_RATE))[:, None]
         kind = "music" if long_piece else "cue"
         x = level(x, MUSIC_RATE, TARGET[kind] + effects.LEVEL.get(name, 0.0))
         fname = name + ".ogg"
