@@ -604,8 +604,8 @@ def as_dojd():
     # Rain: a soft wash of drops and a few heavier ones close by.
     d = 12.0
     D = d + 2
-    wash = lowpass(bandpass(pink(D, 410), 300, 6000), 3500)
-    drops = crackle(D, 120, 411, 800, 4000) * 0.6
+    wash = lowpass(bandpass(pink(D, 410), 500, 9000), 7000)
+    drops = crackle(D, 150, 411, 1000, 7000) * 0.5
     return ambience(d, 410, [wash, drops])
 
 
