@@ -86,7 +86,13 @@ bool Live(const qelgame::CGUIBaseObject* c) { return c && c->IsLive(); }
 bool PickPoint(const qelgame::CTriangleObject3D* pick, V3& out)
 {
     if (!pick) return false;
-    const qelmath::AABBox3<float>& b = pick->GetBox();
+    // The box is the model's own; the model stands where its placement puts it.
+    const qelmath::AABBox3<float>& local = pick->GetBox();
+    const qelmath::Mat4<float> m = pick->GetTempMatrix3D();
+    const V3 c0 = m.TransformPoint(local.min), c1 = m.TransformPoint(local.max);
+    qelmath::AABBox3<float> b;
+    b.min = {std::min(c0.x, c1.x), 0.0f, std::min(c0.z, c1.z)};
+    b.max = {std::max(c0.x, c1.x), 0.0f, std::max(c0.z, c1.z)};
     const V3 c{(b.min.x + b.max.x) * 0.5f, 0.0f, (b.min.z + b.max.z) * 0.5f};
     if (pick->PickOrthoPointY(c)) {
         out = c;
@@ -137,7 +143,9 @@ public:
 
     bool Start(unsigned seed)
     {
-        const std::filesystem::path data = std::filesystem::path(DUSK_SOURCE_DIR) / "GameData";
+        // DUSK_CAMPAIGN_DATA plays another data set (a level design being tried).
+        const char* other = std::getenv("DUSK_CAMPAIGN_DATA");
+        const std::filesystem::path data = other ? std::filesystem::path(other) : std::filesystem::path(DUSK_SOURCE_DIR) / "GameData";
         qelcore::CRenderSystem::SetFrameJournalDefault(false);
         mCore = std::make_unique<qelgame::CGameCore>(qeldevice::CreateNullDevices());
         mFs = std::make_unique<qelfile::CFileSystem>(data.wstring());
@@ -357,9 +365,12 @@ void CPlayer::MapStep(int night)
             mBlocked = "night " + std::to_string(night) + ": the shop item it requires costs more stars than there are";
             return;
         }
-        if (Live(map->mShop) && !Cooling(map->mShop, 2.0f)) {
-            Mark(map->mShop);
-            ClickControl(map->mShop);
+        // The map's own shop button, or (while its hint has put it out) the
+        // way through the hub, whose laboratory sells the item.
+        qelgame::CGUIBaseObject* way = Live(map->mShop) ? map->mShop : map->mMainMenu;
+        if (Live(way) && !Cooling(way, 2.0f)) {
+            Mark(way);
+            ClickControl(way);
             return;
         }
         Frame();
@@ -393,7 +404,8 @@ void CPlayer::HubStep()
         }
     }
     if (g_MetaButtonsForm) {
-        qelgame::CGUIBaseObject* toMap = g_MetaButtonsForm->GetChild(L"BMap");
+        const bool toLab = g_ShopMenu && !g_ShopMenu->HasRequiredItem() && hub->mCurrentRoom != 6;
+        qelgame::CGUIBaseObject* toMap = g_MetaButtonsForm->GetChild(toLab ? L"BLab" : L"BMap");
         if (Live(toMap) && !Cooling(toMap, 2.0f)) {
             Mark(toMap);
             Click(toMap->GetPosition3D());
@@ -405,7 +417,6 @@ void CPlayer::HubStep()
 
 void CPlayer::ShopStep()
 {
-    if (HandleHint()) return;
     CShopMenu* shop = mLogic->mShop;
     if (!shop || shop->mState != 2) {
         Frame();
@@ -422,6 +433,7 @@ void CPlayer::ShopStep()
         Frame();
         return;
     }
+    if (HandleHint()) return;
     if (!shop->HasRequiredItem()) {
         const int item = g_NewMap ? g_NewMap->GetRequiredItem() : CShopMenu::kNoItem;
         if (item >= 0 && item < CShopMenu::kItemCount && Live(shop->mItems[item].buy) && !Cooling(shop->mItems[item].buy, 1.0f)) {
@@ -750,7 +762,11 @@ bool CPlayer::BuyAtMarket(CBaseLevel& level)
         if (!offered || level.GetMoney() < level.mWare->GetMarketPrice(kind) * 2) continue;
         V3 p{};
         const int l = std::clamp(level.mMarket->mLevel, 0, 2);
-        if (!PickPoint(level.mMarket->mPickModels[l], p)) continue;
+        if (!PickPoint(level.mMarket->mPickModels[l], p)) {
+            if (mTrace) std::fprintf(stderr, "  market: no point to click on the house\n");
+            continue;
+        }
+        if (mTrace) std::fprintf(stderr, "  market: for %ls at (%.0f, %.0f)\n", ProductName(kind).c_str(), static_cast<double>(p.x), static_cast<double>(p.z));
         mMarketWant = kind;
         Mark(level.mMarket);
         Click(p);
@@ -772,13 +788,18 @@ void CPlayer::MarketMenuStep(CBaseLevel& level)
     if (bought < wantedCount && menu.CanAdd(mMarketWant) &&
         level.GetMoney() - menu.GetCost() >= level.mWare->GetMarketPrice(mMarketWant)) {
         for (int i = 0; i < CMarketMenu::kLines; ++i) {
-            if (menu.mLines[i].kind != mMarketWant || !Live(menu.mLineButtons[i][0]) || Cooling(&menu.mLines[i], 0.3f)) continue;
+            if (menu.mLines[i].kind != mMarketWant || !Live(menu.mLineButtons[i][0])) continue;
+            if (Cooling(&menu.mLines[i], 0.3f)) {
+                Frame();
+                return;
+            }
             Mark(&menu.mLines[i]);
             ClickControl(menu.mLineButtons[i][0]);
             return;
         }
     }
     qelgame::CGUIBaseObject* close = bought > 0 ? menu.mOk : menu.mCancel;
+    if (mTrace) std::fprintf(stderr, "  market: %d bought, cost %d\n", bought, menu.GetCost());
     if (Live(close) && !Cooling(close, 0.5f)) {
         Mark(close);
         ClickControl(close);
@@ -844,6 +865,12 @@ bool CPlayer::Play(int first, int last, std::vector<SNight>& table)
         // To the night: map, hub rooms and shop, until its level runs.
         while (mLogic->mState != eStateLevel || !mLogic->mLevel || mLogic->mLevel->mLevelNumber != cell) {
             if (!mBlocked.empty()) break;
+            if (mTrace && (mFrames - started) % (5 * kFps) == 0)
+                std::fprintf(stderr, "  state %d hub room %d hint %ls talk %d shop %d selected %d\n", mLogic->mState,
+                             mLogic->mMetaManager ? mLogic->mMetaManager->mCurrentRoom : -1,
+                             g_HintMenu && g_HintMenu->IsShown() && !g_HintMenu->GetQueue().empty() ? g_HintMenu->GetQueue().front().name.c_str() : L"-",
+                             g_NewTalker && g_NewTalker->IsActive() ? 1 : 0, mLogic->mShop ? mLogic->mShop->mState : -1,
+                             mLogic->mMap ? mLogic->mMap->GetSelectedCell() : -1);
             if (mFrames - started > 10L * 60 * kFps) {
                 mBlocked = "night " + std::to_string(night) + ": could not reach it from the map";
                 break;
