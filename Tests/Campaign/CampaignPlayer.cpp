@@ -44,6 +44,10 @@
 #include "Logic.h"
 #include "Meta/MetaManager.h"
 #include "Meta/MetaScreen.h"
+#include "Meta/Meta_SpecialLevel.h"
+#include "Meta/SpecialLevelAmmo.h"
+#include "Meta/SpecialLevelCatapult.h"
+#include "Meta/SpecialLevelEnemy.h"
 #include "ProfileStore.h"
 #include "Support/TempDir.h"
 #include "UserProfile.h"
@@ -225,6 +229,7 @@ private:
     bool HandleTalk();
     void MapStep(int night);
     void HubStep();
+    void CatapultStep(CMeta_SpecialLevel& room);
     void ShopStep();
 
     // --- the level ---------------------------------------------------------
@@ -283,6 +288,7 @@ private:
     std::unique_ptr<CProfileStore> mStore;
     std::unique_ptr<CLogic> mLogic;
     V3 mAt{};
+    bool mDown = false;
     long mFrames = 0;
     std::map<const void*, long> mLastClick;
     std::string mBlocked;
@@ -384,11 +390,60 @@ void CPlayer::MapStep(int night)
     Frame();
 }
 
+// The x of the catapult round's zombie nearest the catapult, 0 with none.
+float NearestEnemyX()
+{
+    float x = 0.0f, z = 1e9f;
+    V3 at;
+    for (CMeta_SpecialLevel::CEnemy* e : g_ActiveEnemies)
+        if (!e->IsDying() && e->GetPosition(&at)->z < z) {
+            z = at.z;
+            x = at.x;
+        }
+    for (CMeta_SpecialLevel::CEnemy2* e : g_ActiveEnemies2)
+        if (!e->IsDying() && e->GetPosition(&at)->z < z) {
+            z = at.z;
+            x = at.x;
+        }
+    return x;
+}
+
+// The catapult round: aim at the nearest zombie, shoot whenever a shell is
+// in the cup; once the results have counted up, their OK.
+void CPlayer::CatapultStep(CMeta_SpecialLevel& room)
+{
+    if (HandleHint()) return;
+    if (g_ResultsFade < 1.0f) {
+        mAt = V3{NearestEnemyX(), 0.0f, -300.0f};
+        const bool press = !mDown && g_Catapult && g_Catapult->GetLoaded() && g_ShotAllowed;
+        if (press != mDown) mCore->GetInput()->InjectButton(0, press);
+        mDown = press;
+        Frame();
+        return;
+    }
+    if (mDown) {
+        mCore->GetInput()->InjectButton(0, false);
+        mDown = false;
+    }
+    if (Live(room.mBOk) && !Cooling(room.mBOk, 10.0f)) {
+        Mark(room.mBOk);
+        Wait(8.0f);
+        Click(room.mBOk->GetPosition3D());
+        return;
+    }
+    Frame();
+}
+
 void CPlayer::HubStep()
 {
     if (HandleTalk()) return;
-    if (HandleHint()) return;
     CMetaManager* hub = mLogic->mMetaManager;
+    if (hub && hub->mCurrentRoom == 12)
+        if (auto* room = dynamic_cast<CMeta_SpecialLevel*>(hub->mRoom)) {
+            CatapultStep(*room);
+            return;
+        }
+    if (HandleHint()) return;
     if (!hub || !hub->mRoom || !hub->mRoom->IsIdle()) {
         Frame();
         return;
@@ -441,7 +496,14 @@ void CPlayer::ShopStep()
             ClickControl(shop->mItems[item].buy);
             return;
         }
-        mBlocked = "the shop does not offer the required item " + std::to_string(item);
+        if (item >= 0 && item < CShopMenu::kItemCount && Cooling(shop->mItems[item].buy, 1.0f)) {
+            Frame();
+            return;
+        }
+        mBlocked = "the shop does not offer the required item " + std::to_string(item) + " (level " +
+                   std::to_string(g_NewMap ? g_NewMap->GetRequiredItemLevel() : 0) + ", have " +
+                   std::to_string(item >= 0 && item < CShopMenu::kItemCount ? shop->mLevels[item] : -1) + ", stars " +
+                   std::to_string(mLogic->mStars) + ")";
         return;
     }
     if (Live(shop->mPlayButton) && !Cooling(shop->mPlayButton, 2.0f)) {
@@ -527,6 +589,16 @@ bool CPlayer::ClickZombie(CBaseLevel& level)
 
 bool CPlayer::ClickSkyLight(CBaseLevel& level)
 {
+    // The oil derrick refills its bottles for money, one round at a time.
+    if (CWellFuel* fuel = level.mFuelWell) {
+        const bool lightsUp = !level.mSkyLights.empty();
+        if (fuel->IsIdle() && fuel->mCount < fuel->mMax && (fuel->mCount == 0 || lightsUp) &&
+            level.GetMoney() >= fuel->mUsePrice + 5 && Live(fuel->mTrigger) && !Cooling(fuel, 1.0f)) {
+            Mark(fuel);
+            ClickControl(fuel->mTrigger);
+            return true;
+        }
+    }
     if (level.GetBottleCount() <= 0) return false;
     for (CSkyLight* s : level.mSkyLights) {
         if (s->mFinished || !s->mActive || s->mStrength < 1.0f || s->mBurnTime >= 0.0f || Cooling(s, 1.5f)) continue;
@@ -714,7 +786,11 @@ void CPlayer::WareMenuStep(CBaseLevel& level)
         const int i = menu.FindLine(kind, 6);
         if (i < 0 || menu.mLines[i].count <= 0) continue;
         qelgame::CGUIBaseObject* button = menu.mLines[i].count <= count - loaded ? menu.mLineAllButtons[i] : menu.mLineOneButtons[i];
-        if (!Live(button) || Cooling(&menu.mLines[i], 0.2f)) continue;
+        if (!Live(button)) continue;
+        if (Cooling(&menu.mLines[i], 0.2f)) {
+            Frame();
+            return;
+        }
         Mark(&menu.mLines[i]);
         ClickControl(button);
         return;
