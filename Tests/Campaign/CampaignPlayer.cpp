@@ -644,7 +644,11 @@ bool CPlayer::StartBuildings(CBaseLevel& level)
         }
         if (!useful && !(mMoneyWanted && value > 0)) continue;
         bool ok = !b->mInfo.mIn.empty();
-        for (const SProductCount& in : b->mInfo.mIn) ok = ok && level.mWare->GetCount(in.kind) >= in.count;
+        for (const SProductCount& in : b->mInfo.mIn) {
+            // A building only for money leaves what the wanted chains take.
+            const int reserve = useful ? 0 : (mInputs.count(in.kind) ? mInputs[in.kind] : 0);
+            ok = ok && level.mWare->GetCount(in.kind) - reserve >= in.count;
+        }
         if (!ok) continue;
         V3 p = b->mPosition;
         if (b->mTModel) PickPoint(b->mTModel, p);
@@ -673,21 +677,27 @@ bool CPlayer::BuyCreatures(CBaseLevel& level)
     // What the task lines ask for first.
     for (const auto& [kind, need] : mCreatureNeed)
         if (need > 0 && trySlot(BuyableOf(kind))) return true;
-    // Workers for the goods the night wants, while money lasts.
+    // Workers for the goods the night's chains take, then pumpkin vampires
+    // for money, while money and workers last.
     if (level.mFreeWorkers > 0) {
-        for (int kind : {eCrTykva, eCrKamen, eCrChesnok}) {
-            const int good = GrownProduct(kind);
-            if (mWanted.count(good) == 0 && mInputs.count(good) == 0 && !(mMoneyWanted && kind == eCrTykva) &&
-                ContractKeep(level, good) == 0)
-                continue;
+        auto count = [&](int kind) {
             int have = 0;
             for (CCreature* c : level.mCreatures)
                 if (c->mKind == kind) ++have;
-            const bool forMoney = mMoneyWanted && kind == eCrTykva;
-            if (have >= (forMoney ? 6 : 3)) continue;
-            if (level.GetMoney() < panel.GetBuyablePrice(BuyableOf(kind)) + 10) continue;
-            if (trySlot(BuyableOf(kind))) return true;
-        }
+            return have;
+        };
+        for (int pass = 0; pass < 2; ++pass)
+            for (int kind : {eCrKamen, eCrChesnok, eCrTykva}) {
+                const int good = GrownProduct(kind);
+                const int want = (mWanted.count(good) ? mWanted[good] : 0) + (mInputs.count(good) ? mInputs[good] : 0) +
+                                 ContractKeep(level, good);
+                int cap = 0;
+                if (pass == 0 && want > 0) cap = std::clamp(want / 2, 2, 4);
+                if (pass == 1 && mMoneyWanted && kind == eCrTykva) cap = 6;
+                if (count(kind) >= cap) continue;
+                if (level.GetMoney() < panel.GetBuyablePrice(BuyableOf(kind)) + 10) continue;
+                if (trySlot(BuyableOf(kind))) return true;
+            }
     }
     // A protector once zombies walk.
     if (!level.mZombies.empty() && level.mProtectorCount == 0 && trySlot(5)) return true;
