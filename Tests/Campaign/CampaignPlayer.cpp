@@ -29,6 +29,7 @@
 #include "Interface/BuyInfo.h"
 #include "Left/Contracts.h"
 #include "Left/LoadManager.h"
+#include "Left/StartRolik.h"
 #include "Left/Win.h"
 #include "LevelObjects/Building.h"
 #include "LevelObjects/Creature.h"
@@ -165,8 +166,6 @@ public:
         g_ProfileStore = mStore.get();
         g_CurrentProfile = SUserProfile();
         g_CurrentProfile.Name = L"Headless";
-        g_CurrentProfile.IntroSeen = 1;
-        g_MenuMusicOn = false;
         g_HintMenu = new CHintMenu(mCore.get());
         if (!g_HintMenu->Load(L"Data\\Interface\\HintMenu.xml")) return false;
         g_Hints = new CHintManager();
@@ -231,6 +230,7 @@ private:
     void HubStep();
     void CatapultStep(CMeta_SpecialLevel& room);
     void ShopStep();
+    void IntroStep();
 
     // --- the level ---------------------------------------------------------
     void LevelStep(CBaseLevel& level);
@@ -330,6 +330,20 @@ bool CPlayer::HandleTalk()
     Wait(0.5f);
     Click(V3{0.0f, 0.0f, -250.0f});
     return true;
+}
+
+// The intro plays when the campaign begins: a second of it, then its skip button.
+void CPlayer::IntroStep()
+{
+    CStartRolik* intro = mLogic->mIntro;
+    V3 p;
+    if (intro && intro->mSkipPick && PickPoint(intro->mSkipPick, p) && !Cooling(intro, 2.0f)) {
+        Mark(intro);
+        Wait(1.0f);
+        Click(p);
+        return;
+    }
+    Frame();
 }
 
 void CPlayer::MapStep(int night)
@@ -965,6 +979,7 @@ bool CPlayer::Play(int first, int last, std::vector<SNight>& table)
             case eStateMap: MapStep(night); break;
             case eStateHub: HubStep(); break;
             case eStateShop: ShopStep(); break;
+            case eStateIntro: IntroStep(); break;
             case eStateLevel:
                 // Another night than this one: leave it.
                 Frame();
