@@ -222,8 +222,14 @@ TEST_F(LevelFile, TheShippedCampaignLoadsEveryLevel)
         CBaseLevel* level = Enter(file.c_str(), n);
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->mBackModelFile, models[n / 15]);
-        EXPECT_FALSE(level->mBuildings.empty());
+        // The first night teaches the vampires alone; every later one has its workshops.
+        EXPECT_EQ(level->mBuildings.empty(), n == 0);
         EXPECT_GT(level->mMoney, 0);
+        // Sky lights come on every night: each has its oil derrick. The HUD's
+        // workers counter shows a few free workers, not the file's offset.
+        EXPECT_NE(level->mFuelWell, nullptr);
+        EXPECT_GE(level->mFreeWorkers, 1);
+        EXPECT_LE(level->mFreeWorkers, 10);
         withWaves += level->mWaves.empty() ? 0 : 1;
         withWells += level->mWells.empty() && !level->mFuelWell ? 0 : 1;
     }

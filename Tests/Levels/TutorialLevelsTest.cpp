@@ -68,7 +68,7 @@ protected:
 
 TEST_F(TutorialLevels, ALevelTakesItsStaticHintsWithItSinceTheyBorrowItsBuildingsTriggers)
 {
-    CBaseLevel& level = Enter<CBaseLevel>(L"Level1.xml");
+    CBaseLevel& level = Enter<CBaseLevel>(L"Level2.xml");
     ASSERT_FALSE(level.mBuildings.empty());
     EXPECT_GE(g_Hints->Count(), 1u); // the building's recipe card
     mLevel.reset();

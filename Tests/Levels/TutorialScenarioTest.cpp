@@ -9,6 +9,7 @@
 #include "HintMenu.h"
 #include "Hints.h"
 #include "LevelObjects/Product.h"
+#include "LevelObjects/SkyLight.h"
 #include "Levels/TutorialLevels.h"
 #include "Logic/LogicFixture.h"
 #include "qelgame/GUI.h"
@@ -107,6 +108,7 @@ TEST_F(TutorialScenario, ANewPlayerIsLedThroughTheFirstNightByItsHintsAndWinsIt)
     for (int i = 0; i < 180 && level->IsPaused(); ++i) Tick(); // the window closes
     ASSERT_FALSE(level->IsPaused());
 
+    int bottles = -1, left = -1;
     for (int frame = 0; frame < 60 * 100 && logic.mState == eStateLevel; ++frame) {
         Tick();
         if (logic.mLevel != level) break; // the night is over and the level gone
@@ -121,6 +123,12 @@ TEST_F(TutorialScenario, ANewPlayerIsLedThroughTheFirstNightByItsHintsAndWinsIt)
                 V3 p{};
                 level->mProducts.front()->GetPosition(&p);
                 ClickAt(p); // the pumpkin the hint points at
+            } else if (name == L"hint_skylight_01" && !level->mSkyLights.empty()) {
+                V3 p{};
+                level->mSkyLights.front()->GetPosition(&p);
+                bottles = level->GetBottleCount();
+                ClickAt(p); // a fuel bottle thrown at the light the hint points at
+                left = level->GetBottleCount();
             } else if (name == L"hint_buy_creature_01") {
                 ClickAt(CentreOf(level->mPanel->mBuyButtons[0])); // the pumpkin vampire's slot
             } else {
@@ -149,11 +157,12 @@ TEST_F(TutorialScenario, ANewPlayerIsLedThroughTheFirstNightByItsHintsAndWinsIt)
         }
     }
 
-    // Every step in its order. The first sky light's hint closes at once: the
-    // night has no fuel bottle to throw at it.
+    // Every step in its order; the sky light's hint stayed until its bottle was thrown.
     EXPECT_EQ(mSteps, (std::vector<int>{1, 2, 3, 4, 5}));
-    const std::vector<std::wstring> expected = {L"hint_tykva_01", L"hint_skylight_02", L"hint_product_01",
-                                                L"hint_buy_creature_01"};
+    const std::vector<std::wstring> expected = {L"hint_tykva_01", L"hint_skylight_01", L"hint_skylight_02",
+                                                L"hint_product_01", L"hint_buy_creature_01"};
+    EXPECT_EQ(bottles, 3); // the derrick's three bottles, one of them thrown at the light
+    EXPECT_EQ(left, 2);
     std::vector<std::wstring> tutorial;
     for (const std::wstring& n : mSeen)
         if (n.rfind(L"hint_", 0) == 0) tutorial.push_back(n);

@@ -16,6 +16,8 @@
 #include "qelcore/QelString.h"
 #include "qelgame/DialogManager.h"
 
+#include <tinyxml.h>
+
 namespace {
 
 // The cell states of the map, as a string of digits (cells 0..n-1).
@@ -24,6 +26,19 @@ std::string States(CNewMap& map, int n)
     std::string s;
     for (int i = 0; i < n; ++i) s += static_cast<char>('0' + map.GetCell(i)->state);
     return s;
+}
+
+// A number of the shipped level file, read straight from the data set: the
+// level's root element, or its child of that name.
+int ShippedLevelValue(const char* file, const char* element, const char* attribute)
+{
+    TiXmlDocument doc((std::string(DUSK_SOURCE_DIR) + "/GameData/Data/Levels/" + file).c_str());
+    if (!doc.LoadFile()) return -1;
+    TiXmlElement* e = doc.RootElement();
+    if (e && element) e = e->FirstChildElement(element);
+    int value = -1;
+    if (e) e->QueryIntAttribute(attribute, &value);
+    return value;
 }
 
 } // namespace
@@ -40,7 +55,7 @@ TEST_F(LogicStates, LoadReadsTheLevelListIntoRecordsAndCells)
     EXPECT_EQ(logic.FindLevelInfo(L"Level2.xml")->mIndex, 1);
     EXPECT_EQ(logic.FindLevelInfo(L"level2.xml"), nullptr); // records are found by their exact name
     EXPECT_EQ(States(*logic.mMap, 4), "2111");
-    EXPECT_EQ(logic.mMap->GetCell(1)->goldTime, 185);
+    EXPECT_EQ(logic.mMap->GetCell(1)->goldTime, ShippedLevelValue("Level2.xml", "Win", "GoldT"));
     EXPECT_TRUE(logic.mMap->IsCellUsed(74));
     EXPECT_NE(g_Dimmer, nullptr);
     EXPECT_NE(g_DialogManager, nullptr);
@@ -121,7 +136,7 @@ TEST_F(LogicStates, MapShopHubAndMainMenuSwitches)
     EXPECT_EQ(logic.mState, eStateLevel);
     EXPECT_NE(dynamic_cast<CLevel1*>(logic.mLevel), nullptr);
     EXPECT_EQ(logic.mLevel->mLevelInfo, logic.FindLevelInfo(L"Level1.xml"));
-    EXPECT_EQ(logic.mLevel->mMoney, 150);
+    EXPECT_EQ(logic.mLevel->mMoney, ShippedLevelValue("Level1.xml", nullptr, "StartMoney"));
     EXPECT_TRUE(logic.mLevel->IsPaused());
 
     // The pause menu's map command asks first; a yes leaves the level.
