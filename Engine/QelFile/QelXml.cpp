@@ -268,7 +268,8 @@ bool ReadInt(const TiXmlElement* e, const TiXmlAttribute* a, int& out, int lo, i
 
 bool ReadFloat(const TiXmlElement* e, const char* name, float& out)
 {
-    // No range: "inf" and "nan" are read as they stand, for the readers that hold them.
+    // No range: "inf" and "nan" are read as they stand, for the readers that
+    // hold them; with a range they are no numbers.
     return ReadFloat(e, FindUpper(e, name), out, -HUGE_VALF, HUGE_VALF);
 }
 
@@ -282,7 +283,7 @@ bool ReadFloat(const TiXmlElement* e, const TiXmlAttribute* a, float& out, float
     if (!a) return false;
     float v = 0.0f;
     const bool bounded = lo > -HUGE_VALF || hi < HUGE_VALF;
-    if (ParseWholeFloat(a->Value(), v) != EParsed::eNumber || (bounded && std::isnan(v))) {
+    if (ParseWholeFloat(a->Value(), v) != EParsed::eNumber || (bounded && !std::isfinite(v))) {
         LogBadValue(e, a->Name(), a->Value(), kNotNumber);
         return false;
     }
