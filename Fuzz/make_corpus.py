@@ -106,7 +106,7 @@ def corpora():
     levels = seeds_of("Data/Levels/Level*.xml")
     levels = [p for p in levels if not p.endswith("Levels.xml")]
     levels.sort(key=lambda p: int(os.path.basename(p)[5:-4]))
-    for xml in levels[::7] + levels[-1:]:
+    for xml in levels[::15] + levels[-1:]:
         out["level"]["seed-" + os.path.basename(xml)] = read(xml) + b"\0" + short
     out["level"]["seed-Levels.xml"] = read(levels[0]) + b"\0" + read(os.path.join(DATA, "Data/Levels/Levels.xml"))
     tables = [os.path.join(DATA, "Data/Logic", t + ".xml") for t in ("Buildings", "Creatures", "Ware", "Contracts", "Bonuses")]

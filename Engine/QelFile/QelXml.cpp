@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -212,8 +211,8 @@ std::wstring Number(T v)
 {
     if constexpr (std::is_floating_point_v<T>) {
         char buf[48];
-        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v)); // the C locale's point, as the files
-        return qelcore::Utf8ToWide(buf);
+        const auto r = std::to_chars(buf, buf + sizeof buf, v); // a point whatever the locale, as the files
+        return qelcore::Utf8ToWide(std::string(buf, r.ptr));
     } else {
         return std::to_wstring(v);
     }
