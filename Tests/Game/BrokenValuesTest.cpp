@@ -98,6 +98,7 @@ TEST_F(BrokenValues, LogicTablesLogEachBadValueAndKeepItsDefaultOrClamp)
 {
     InitProducts();
     const SProtectorStats protector = g_ProtectorStats;
+    const SHelperSpeeds helper = g_HelperSpeeds;
     Check("Data/Logic/Buildings.xml", kBuildings,
           {{"morda", "Price", "abc", 0},    {"morda", "Price", "-1", 0},     {"morda", "WorkTime", "nan", 0},
            {"morda", "WorkTime", "-2", 0},  {"morda", "UpPrice2", "12x", 1}, {"morda", "UpNum1", "-5", 0},
@@ -166,6 +167,7 @@ TEST_F(BrokenValues, LogicTablesLogEachBadValueAndKeepItsDefaultOrClamp)
     g_BuildingInfo.clear();
     g_CreatureInfo.clear();
     g_ProtectorStats = protector;
+    g_HelperSpeeds = helper;
 }
 
 TEST_F(BrokenValues, LevelRecordsAndTheBalconyFileLogEachBadValue)
