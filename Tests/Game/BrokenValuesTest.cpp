@@ -12,6 +12,10 @@
 #include "Levels/LevelInfo.h"
 #include "Meta/Meta_Balcony.h"
 #include "qelcore/QelString.h"
+#include "qelcore/RenderSystem.h"
+#include "qelgame/DialogManager.h"
+#include "qelgame/GameCore.h"
+#include "qelgame/SoundSystem.h"
 #include "qelfile/QelXml.h"
 
 #include <cmath>
@@ -282,4 +286,25 @@ TEST_F(BrokenLevelValues, TheLevelLogsEachBadValueAndKeepsItsDefaultOrClamp)
         if (a == "StartFrom") used = l->mWaves.empty() ? -1 : l->mWaves[0].startFrom;
         EXPECT_NEAR(used, edit.used, 1e-4);
     }
+}
+
+TEST_F(BrokenValues, TheEngineListsLogEachBadValue)
+{
+    qelcore::CRenderSetingsManager setings;
+    Check("Data/Setings.xml", "<RenderSetings><Seting Name='S' Blend='alphatest' AlphaRef='0.5'/></RenderSetings>",
+          {{"Seting", "AlphaRef", "3", 1}, {"Seting", "AlphaRef", "half", 0.5}},
+          [&setings] {
+              setings.Clear();
+              setings.LoadSetingsFromXml(L"Data\\Setings.xml");
+          },
+          [&setings](const SEdit&) -> double { return setings.Get(setings.GetID(L"S"))->alphaRef; });
+    // The sound list and the dialogue times: logged, and the sound or dialogue is still read.
+    Check("DataLoc/Sounds/Sounds.xml", "<Sounds><Sound Name='a' File='a.wav' Channel='1' Volume='0.5'/></Sounds>",
+          {{"Sound", "Channel", "9", 0}, {"Sound", "Volume", "-1", 0}},
+          [this] { mCore->GetSound()->Load(L"DataLoc\\Sounds\\Sounds.xml"); }, [](const SEdit& e) { return e.used; });
+    qelgame::CDialogManager dialogs(mCore.get());
+    Check("Data/Dialogi/GPDialogs.xml", "<Dialogs><Dialog Name='d' Time='4'/></Dialogs>",
+          {{"Dialog", "Time", "-4", 1}, {"Dialog", "Time", "long", 1}},
+          [&dialogs] { dialogs.Load(L"Data\\Dialogi\\GPDialogs.xml"); },
+          [&dialogs](const SEdit&) -> double { return dialogs.HasDialog(L"d") ? 1 : 0; });
 }
