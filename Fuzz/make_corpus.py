@@ -8,7 +8,11 @@ again (and removes seeds of files that are gone). Every other corpus file
 (the cases fuzzing found, "crash-..." and the like) is kept as it is.
 Composite inputs follow the targets: a scene seed is the scene file, its
 animation companion and its path companion joined by zero bytes; a profile
-seed is a profile file made here; a zip seed is a pack of data set files.
+seed is a profile file made here; a zip seed is a pack of data set files; a
+level seed is a level file and a level list; a tables seed the five logic
+tables; a minigame seed a catapult level and the balcony level; a texts seed
+a text table and the dialogue file; a config seed the configuration and a
+render settings file.
 """
 import glob
 import io
@@ -67,7 +71,8 @@ def scene(xml):
 
 def corpora():
     out = {t: {} for t in ("profile", "settings", "scene", "form", "keyframe", "model", "zip", "particle", "animmodel",
-                           "hintmenu")}
+                           "hintmenu", "level", "tables", "minigame", "texts", "sounds", "config", "progress",
+                           "clip")}
     out["profile"]["seed-profile.dat"] = profile()
     out["profile"]["seed-long-name.dat"] = profile("Abcdefghijklmnopqrstuvwxyz0123456789")
     out["profile"]["seed-one-byte-short.dat"] = profile(size=1405)
@@ -94,6 +99,33 @@ def corpora():
     for model in seeds_of("Data/Models/Anim/*.qelx"):
         out["animmodel"]["seed-" + os.path.basename(model)] = read(model)
     out["hintmenu"]["seed-HintMenu.xml"] = read(os.path.join(DATA, "Data/Interface/HintMenu.xml"))
+
+    # A short list that names the fuzzed level itself; the whole campaign's
+    # list once (every record then reads its level file).
+    short = b"<Levels><Level Num='1' Name='fuzz.xml'/><Level Num='2' Name='Level2.xml'/></Levels>"
+    levels = seeds_of("Data/Levels/Level*.xml")
+    levels = [p for p in levels if not p.endswith("Levels.xml")]
+    levels.sort(key=lambda p: int(os.path.basename(p)[5:-4]))
+    for xml in levels[::15] + levels[-1:]:
+        out["level"]["seed-" + os.path.basename(xml)] = read(xml) + b"\0" + short
+    out["level"]["seed-Levels.xml"] = read(levels[0]) + b"\0" + read(os.path.join(DATA, "Data/Levels/Levels.xml"))
+    tables = [os.path.join(DATA, "Data/Logic", t + ".xml") for t in ("Buildings", "Creatures", "Ware", "Contracts", "Bonuses")]
+    out["tables"]["seed-tables"] = b"\0".join(read(t) for t in tables)
+    balcony = read(os.path.join(DATA, "Data/Levels/BalconyLevels/Level_01.xml"))
+    for xml in seeds_of("Data/Levels/SpecialLevels/*.xml"):
+        out["minigame"]["seed-" + os.path.basename(xml)] = read(xml) + b"\0" + balcony
+    dialogs = read(os.path.join(DATA, "Data/Dialogi/GPDialogs.xml"))
+    for xml in seeds_of("DataLoc/Texts/*.xml"):
+        out["texts"]["seed-" + os.path.basename(xml)] = read(xml) + b"\0" + dialogs
+    out["sounds"]["seed-Sounds.xml"] = read(os.path.join(DATA, "DataLoc/Sounds/Sounds.xml"))
+    config = read(os.path.join(DATA, "DataLoc/config.xml"))
+    for xml in seeds_of("Data/*Setings.xml"):
+        out["config"]["seed-" + os.path.basename(xml)] = config + b"\0" + read(xml)
+    out["progress"]["seed-progressInfo"] = struct.pack("<12f", *[0.25 * (i + 1) for i in range(12)])
+    out["progress"]["seed-odd-length"] = struct.pack("<3f", 0.5, 1.0, 2.0) + b"\x01\x02"
+    out["progress"]["seed-backwards"] = struct.pack("<4f", 3.0, 2.0, -1.0, 1.0e30)
+    for clip in seeds_of("DataLoc/Video/*.ogv"):
+        out["clip"]["seed-" + os.path.basename(clip)] = read(clip)
     return out
 
 

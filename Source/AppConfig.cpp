@@ -133,9 +133,9 @@ bool CAppConfig::Load(const wchar_t* file)
     }
 
     if (const TiXmlElement* logo = FirstChildElementUpper(root, "Logo")) {
-        qelxml::ReadFloat(logo, "TimePlus", mLogoTimePlus);
-        qelxml::ReadFloat(logo, "TimeVisible", mLogoTimeVisible);
-        qelxml::ReadFloat(logo, "TimeMinus", mLogoTimeMinus);
+        qelxml::ReadFloat(logo, "TimePlus", mLogoTimePlus, 0.0f, qelxml::kNoLimitF);
+        qelxml::ReadFloat(logo, "TimeVisible", mLogoTimeVisible, 0.0f, qelxml::kNoLimitF);
+        qelxml::ReadFloat(logo, "TimeMinus", mLogoTimeMinus, 0.0f, qelxml::kNoLimitF);
         qelxml::ReadInt(logo, "Skip", mLogoSkip);
     }
     return true;

@@ -86,6 +86,9 @@ public:
     void AddStars(int delta);
     CLevelInfo* FindLevelInfo(const wchar_t* fileName) const;
     void SaveProfile();
+    // One "Level" element of the level list: its record is read and
+    // registered; false (logged) when it is refused.
+    bool LoadLevelList(TiXmlElement* level);
 
     int mRewardsMode = 0; // 1: entered through the main menu's rewards command
     CNewMap* mMap = nullptr;
@@ -107,7 +110,6 @@ private:
     CBaseLevel* CreateLevel(const wchar_t* name);
     void DeleteLevel();
     void PlayIntro();
-    bool LoadLevelList(TiXmlElement* level);
     void ResetMap();
     void UpdateLevel(float seconds, qelgame::CMouseCursor* cursor);
     void UpdateMapKeys();

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer, in build/fuzz) and runs them.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]  fuzz each target for SECONDS (default 60)
 #   scripts/fuzz.sh --replay [TARGET...]   only run every corpus file once (CI)
-# Targets: profile settings scene form keyframe model zip particle animmodel hintmenu (default all).
+# Targets: profile settings scene form keyframe model zip particle animmodel hintmenu
+# level tables minigame texts sounds config progress clip (default all).
 # A run works on a copy of the target's corpus (build/fuzz/corpus/<target>),
 # so the committed corpus only grows by hand: a crash is written to
 # build/fuzz/artifacts/<target>/; once mended, copy it into
@@ -12,7 +13,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 dir="$root/build/fuzz"
-all=(profile settings scene form keyframe model zip particle animmodel hintmenu)
+all=(profile settings scene form keyframe model zip particle animmodel hintmenu
+     level tables minigame texts sounds config progress clip)
 
 replay=0
 seconds=60

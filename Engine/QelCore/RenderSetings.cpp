@@ -71,7 +71,7 @@ HRESULT CRenderSetingsManager::LoadSetingsFromXml(const wchar_t* file, int)
         qelxml::ReadBool(e, "Depth", s.depthTest);
         s.depthWrite = s.depthTest;
         qelxml::ReadBool(e, "DepthWrite", s.depthWrite);
-        qelxml::ReadFloat(e, "AlphaRef", s.alphaRef);
+        qelxml::ReadFloat(e, "AlphaRef", s.alphaRef, 0.0f, 1.0f);
         Add(s);
     }
     return kS_OK;

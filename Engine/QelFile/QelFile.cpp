@@ -530,7 +530,11 @@ bool CFileSystem::ReadAll(const std::wstring& name, std::vector<std::uint8_t>& o
 {
     out.clear();
     std::string norm = NormalizeName(name);
-    if (norm.empty() || !StaysInside(norm)) return false;
+    if (norm.empty()) return false;
+    if (!StaysInside(norm)) {
+        QEL_LOG_ERROR(L"file %ls refused: outside the game folder", name.c_str());
+        return false;
+    }
     const SPack* p = nullptr;
     std::int64_t idx = 0;
     if (FindInPacks(norm, kind, &p, &idx)) {
@@ -551,7 +555,11 @@ bool CFileSystem::ReadAll(const std::wstring& name, std::vector<std::uint8_t>& o
 std::shared_ptr<const CFileView> CFileSystem::MapAll(const std::wstring& name, unsigned kind) const
 {
     std::string norm = NormalizeName(name);
-    if (norm.empty() || !StaysInside(norm)) return nullptr;
+    if (norm.empty()) return nullptr;
+    if (!StaysInside(norm)) {
+        QEL_LOG_ERROR(L"file %ls refused: outside the game folder", name.c_str());
+        return nullptr;
+    }
     const SPack* p = nullptr;
     std::int64_t idx = 0;
     if (FindInPacks(norm, kind, &p, &idx)) { // a file of a pack is read out

@@ -26,7 +26,7 @@ long CDialogManager::Load(const wchar_t* file, DWORD)
         std::wstring dialog;
         float time = kDefaultTime;
         qelxml::ReadText(e, "Name", dialog);
-        qelxml::ReadFloat(e, "Time", time);
+        qelxml::ReadFloat(e, "Time", time, 0.0f, qelxml::kNoLimitF);
         if (!dialog.empty() && !mTimes.count(dialog)) mTimes[dialog] = time < 0.0f ? 0.0f : time;
     }
     return 0;

@@ -121,8 +121,8 @@ int CGameSoundSystem::Load(const wchar_t* listFile, LoadCallback callback, void*
         std::wstring file;
         qelxml::ReadText(e, "Name", s.name);
         qelxml::ReadText(e, "File", file);
-        qelxml::ReadInt(e, "Channel", s.channel);
-        qelxml::ReadFloat(e, "Volume", s.volume);
+        qelxml::ReadInt(e, "Channel", s.channel, 0, kChannels - 1, qelxml::EOutside::eKeep);
+        qelxml::ReadFloat(e, "Volume", s.volume, 0.0f, 1.0f);
         if (s.name.empty()) {
             QEL_LOG_WARNING(L"sound list %ls: a sound without a name (file %ls) skipped", list.c_str(), file.c_str());
             continue;

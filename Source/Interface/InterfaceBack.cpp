@@ -44,12 +44,16 @@ std::wstring CompanionName(const std::wstring& scene, const wchar_t* suffix)
 
 enum class EDoc { Missing, Broken, Ok };
 
-// Companions are optional: a missing one is quiet, one that is there but
-// cannot be read is worth a warning.
+// Companions are optional: a missing one is told at information level (a
+// scene whose decorations do not show is then found by its companion's
+// name), one that is there but cannot be read is worth a warning.
 EDoc LoadCompanion(TiXmlDocument& doc, const std::wstring& name)
 {
     std::vector<std::uint8_t> bytes;
-    if (!qelfile::ReadWholeFile(name, bytes, qelfile::eFileXml)) return EDoc::Missing;
+    if (!qelfile::ReadWholeFile(name, bytes, qelfile::eFileXml)) {
+        LOG_INFO(L"Scene companion %ls is not there; the scene goes without it.", name.c_str());
+        return EDoc::Missing;
+    }
     if (!qelxml::ParseDocument(doc, std::string(bytes.begin(), bytes.end()))) {
         LOG_WARNING(L"Scene companion %ls cannot be read; it is ignored.", name.c_str());
         return EDoc::Broken;

@@ -246,7 +246,8 @@ void CMarketMenu::LoadFromLevel(TiXmlElement* element)
     if (!element) return;
     for (int kind : OfferingOrder()) {
         const TiXmlAttribute* a = FindUpper(element, qelcore::WideToUtf8(NameOf(kind)).c_str());
-        if (a && IntValue(a) != 0) mOffered.push_back(kind);
+        int offered = 0;
+        if (qelxml::ReadInt(element, a, offered, -2147483647 - 1, qelxml::kNoLimit) && offered != 0) mOffered.push_back(kind);
     }
 }
 

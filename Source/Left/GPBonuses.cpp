@@ -60,7 +60,11 @@ void CGPBonuses::Init(CContainer* form, int loadParam)
         if (mIcons[i]) mIcons[i]->SetPosition3D(mTimers[i].GetTimerPosition());
     }
     TiXmlDocument doc;
-    if (!qelxml::LoadDocument(doc, L"Data\\Logic\\Bonuses.xml")) return;
+    if (!qelxml::LoadDocument(doc, L"Data\\Logic\\Bonuses.xml")) {
+        LOG_WARNING(L"Data\\Logic\\Bonuses.xml %ls; the bonuses keep their default prices and times",
+                    qelxml::LoadFailure(doc).c_str());
+        return;
+    }
     if (!mTimeStopFx) mTimeStopFx = CreateParticleEffect(L"Data\\Particles\\dhw_hronostop_fx_01", 11);
     (void)loadParam;
     ReadTable(doc.RootElement());
@@ -69,15 +73,15 @@ void CGPBonuses::Init(CContainer* form, int loadParam)
 void CGPBonuses::ReadTable(const TiXmlElement* root)
 {
     if (!SameNoCase(root ? root->Value() : "", "Bonuses")) {
-        LOG_ERROR(L"No Bonuses tag!");
+        LOG_ERROR(L"No Bonuses tag!"); // in Data\Logic\Bonuses.xml
         return;
     }
     for (int i = 0; i < 3; ++i) {
         const TiXmlElement* e = FirstChildElementUpper(root, kElements[i]);
         if (!e) continue;
-        qelxml::ReadFloat(e, "Cooldown", mCooldowns[i]);
-        qelxml::ReadInt(e, "Price", mPrices[i]);
-        if (i == 2) qelxml::ReadFloat(e, "Effect", mTimeStopLength);
+        qelxml::ReadFloat(e, "Cooldown", mCooldowns[i], 0.0f, qelxml::kNoLimitF);
+        qelxml::ReadInt(e, "Price", mPrices[i], 0, qelxml::kNoLimit);
+        if (i == 2) qelxml::ReadFloat(e, "Effect", mTimeStopLength, 0.0f, qelxml::kNoLimitF);
     }
 }
 

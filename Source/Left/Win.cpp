@@ -243,8 +243,8 @@ void CWin::Load(TiXmlElement* win, int loadParam)
 
     mGoldTime = mSilverTime = 0;
     if (win) {
-        qelxml::ReadInt(win, "GoldT", mGoldTime);
-        qelxml::ReadInt(win, "SilverT", mSilverTime);
+        qelxml::ReadInt(win, "GoldT", mGoldTime, 0, qelxml::kNoLimit);
+        qelxml::ReadInt(win, "SilverT", mSilverTime, 0, qelxml::kNoLimit);
     }
 
     const int pass = LevelPassBonus(level);
@@ -280,7 +280,8 @@ void CWin::Load(TiXmlElement* win, int loadParam)
             goal.kind = ProductKindByName(g_GoalKeys[j]);
             mTaskKeys[n] = std::wstring(L"t_") + g_GoalKeys[j];
         }
-        goal.need = IntValue(value);
+        goal.need = 0; // a negative count is logged and counts as none
+        qelxml::ReadInt(win, value, goal.need, 0, qelxml::kNoLimit);
         goal.icon = g_GoalIcons[j];
         if (goal.icon) goal.icon->SetPosition3D(mSlotPos[n]);
         if (mGatherLabels[n]) mGatherLabels[n]->SetText(IntText(goal.need).c_str());

@@ -102,7 +102,8 @@ void ReadGoods(const TiXmlElement* element, std::vector<SProductCount>& out)
     out.clear();
     for (int kind : g_ProductOrder) {
         int count = 0;
-        if (qelxml::ReadInt(element, Narrow(ProductName(kind)).c_str(), count)) out.push_back({kind, count});
+        if (qelxml::ReadInt(element, Narrow(ProductName(kind)).c_str(), count, 0, qelxml::kNoLimit))
+            out.push_back({kind, count});
     }
 }
 
@@ -113,7 +114,7 @@ int ReadNumbered(const TiXmlElement* element, const char* name, int* out)
     for (int n = 1; n <= SBuildingInfo::kMaxUpgrades; ++n) {
         char attr[32];
         std::snprintf(attr, sizeof attr, "%s%i", name, n);
-        if (!qelxml::ReadInt(element, attr, out[n - 1])) break;
+        if (!qelxml::ReadInt(element, attr, out[n - 1], 0, qelxml::kNoLimit)) break;
         ++read;
     }
     return read;
@@ -130,7 +131,12 @@ bool InitBuildings()
     for (int kind = 1; kind <= 11; ++kind) g_BuildingNames[kind] = kWords[kind];
 
     TiXmlDocument doc;
-    if (!qelxml::LoadDocument(doc, L"Data\\Logic\\Buildings.xml")) return false;
+    if (!qelxml::LoadDocument(doc, L"Data\\Logic\\Buildings.xml")) {
+        // Every building then costs nothing: worth an error the maintainer sees.
+        LOG_ERROR(L"InitBuildings: Data\\Logic\\Buildings.xml %ls; no building has a price or a recipe",
+                  qelxml::LoadFailure(doc).c_str());
+        return false;
+    }
     TiXmlElement* root = doc.RootElement();
     if (!root || !qelxml::FirstChildElementUpper(&doc, "Buildings")) {
         LOG_ERROR(L"No Buildings tag!");
@@ -147,7 +153,7 @@ bool InitBuildings()
         SBuildingInfo info;
         // A missing required value stops the table here: the kinds read so
         // far keep their records, the later ones stay empty.
-        if (!qelxml::ReadFloat(e, "WorkTime", info.mWorkTime)) {
+        if (!qelxml::ReadFloat(e, "WorkTime", info.mWorkTime, 0.0f, qelxml::kNoLimitF)) {
             LOG_ERROR(L"no WorkTime attrib");
             return false;
         }
@@ -157,14 +163,14 @@ bool InitBuildings()
             char attr[16];
             std::snprintf(attr, sizeof attr, "UpStars%i", level + 1);
             int stars = 0;
-            if (qelxml::ReadInt(e, attr, stars) && g_ShopMenu) g_ShopMenu->SetPrice(kind, stars, level);
+            if (qelxml::ReadInt(e, attr, stars, 0, qelxml::kNoLimit) && g_ShopMenu) g_ShopMenu->SetPrice(kind, stars, level);
         }
         std::wstring upProduct;
         if (qelxml::ReadText(e, "UpProduct", upProduct)) {
             info.mUpProduct = ProductKindByName(upProduct);
             ReadNumbered(e, "UpNum", info.mUpNum);
         }
-        if (!qelxml::ReadInt(e, "Price", info.mPrice)) {
+        if (!qelxml::ReadInt(e, "Price", info.mPrice, 0, qelxml::kNoLimit)) {
             LOG_ERROR(L"no Price attrib");
             return false;
         }
@@ -406,10 +412,11 @@ bool CBuilding::Init(int place, int loadParam, TiXmlElement* element)
     }
 
     int value = 0;
-    if (element && qelxml::ReadInt(element, "maxUpLevel", value)) mMaxLevel = value > 1 ? kMaxLevelIndex : value;
+    // The level file may ask up to the shop's three levels; the house stops at index 2.
+    if (element && qelxml::ReadInt(element, "maxUpLevel", value, 0, 3)) mMaxLevel = value > 1 ? kMaxLevelIndex : value;
     SetUpgradeText();
     // Levels given by the level file are free: no money, no goods, no icons.
-    if (element && qelxml::ReadInt(element, "Level", value))
+    if (element && qelxml::ReadInt(element, "Level", value, 0, kMaxLevelIndex + 1))
         for (int i = 1; i < value; ++i) Upgrade(false, false);
 
     std::swprintf(pattern, 64, L"pod_dom_%.2d_res_%.2d_T", place + 1, 1);

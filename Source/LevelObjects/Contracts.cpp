@@ -151,11 +151,12 @@ bool LoadContracts()
         }
         auto* contract = new SContract();
         contract->name = name;
-        if (TiXmlElement* reward = FirstChildElementUpper(e, "Reward")) qelxml::ReadInt(reward, "Money", contract->reward);
+        if (TiXmlElement* reward = FirstChildElementUpper(e, "Reward")) qelxml::ReadInt(reward, "Money", contract->reward, 0, qelxml::kNoLimit);
         if (TiXmlElement* goods = FirstChildElementUpper(e, "Goods")) {
             for (int kind : g_ProductOrder) {
                 int count = 0;
-                if (qelxml::ReadInt(goods, Narrow(ProductName(kind)).c_str(), count)) contract->goods[kind] = count;
+                if (qelxml::ReadInt(goods, Narrow(ProductName(kind)).c_str(), count, 0, qelxml::kNoLimit))
+                    contract->goods[kind] = count;
             }
         }
         if (g_Contracts.count(contract->name)) {

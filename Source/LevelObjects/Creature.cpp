@@ -26,16 +26,16 @@ const char* const kZombieWords[4] = {"dohl", "zdorov", "let", "slug"};
 
 void ReadFloatAttr(const TiXmlElement* e, const char* name, float& out)
 {
-    if (const TiXmlAttribute* a = FindUpper(e, name)) out = FloatValue(a);
+    qelxml::ReadFloat(e, name, out, 0.0f, qelxml::kNoLimitF); // times, speeds and damages
 }
 void ReadIntAttr(const TiXmlElement* e, const char* name, int& out)
 {
-    if (const TiXmlAttribute* a = FindUpper(e, name)) out = IntValue(a);
+    qelxml::ReadInt(e, name, out, 0, qelxml::kNoLimit); // prices and weights
 }
 float FloatOr(const TiXmlElement* e, const char* name, float fallback)
 {
-    const TiXmlAttribute* a = e ? FindUpper(e, name) : nullptr;
-    return a ? FloatValue(a) : fallback;
+    qelxml::ReadFloat(e, name, fallback, 0.0f, qelxml::kNoLimitF);
+    return fallback;
 }
 
 // The growers' work animation frames, built in (InitCreatures sets them again

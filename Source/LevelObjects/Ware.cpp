@@ -100,7 +100,7 @@ void ReadGoods(const TiXmlElement* element, std::map<int, int>& out)
     out.clear();
     for (int kind : g_ProductOrder) {
         int value = 1;
-        qelxml::ReadInt(element, Narrow(ProductName(kind).c_str()).c_str(), value);
+        qelxml::ReadInt(element, Narrow(ProductName(kind).c_str()).c_str(), value, 0, qelxml::kNoLimit);
         out[kind] = value;
     }
 }
@@ -227,16 +227,16 @@ bool CWare::Init(const wchar_t* type)
         return false;
     }
     if (type && std::wcscmp(type, L"Basic") == 0) {
-        qelxml::ReadInt(kind, "Size", mCapacity);
+        qelxml::ReadInt(kind, "Size", mCapacity, 0, qelxml::kNoLimit);
         g_WareSizes[0] = mCapacity;
-        qelxml::ReadInt(kind, "Width", mWidth);
-        qelxml::ReadInt(kind, "Height", mHeight);
+        qelxml::ReadInt(kind, "Width", mWidth, 0, qelxml::kNoLimit);
+        qelxml::ReadInt(kind, "Height", mHeight, 0, qelxml::kNoLimit);
         mBaseModel = g_WareModels[0][0];
         mStateModel = g_WareModels[0][1];
         g_WareSizes[1] = g_WareSizes[0];
-        qelxml::ReadInt(kind, "Size2", g_WareSizes[1]);
+        qelxml::ReadInt(kind, "Size2", g_WareSizes[1], 0, qelxml::kNoLimit);
         g_WareSizes[2] = g_WareSizes[1];
-        qelxml::ReadInt(kind, "Size3", g_WareSizes[2]);
+        qelxml::ReadInt(kind, "Size3", g_WareSizes[2], 0, qelxml::kNoLimit);
     }
     const TiXmlElement* weights = FirstChildElementUpper(root, "Weights");
     if (!weights) {
@@ -257,7 +257,7 @@ bool CWare::Init(const wchar_t* type)
         LOG_ERROR(L"no Cart tag!");
         return false;
     }
-    qelxml::ReadFloat(cart, "Time", mCartTime);
+    qelxml::ReadFloat(cart, "Time", mCartTime, 0.0f, qelxml::kNoLimitF);
     return true;
 }
 

@@ -784,7 +784,7 @@ void CWareMenu::LoadFromLevel(TiXmlElement* element)
     mContracts.clear();
     if (!element) return;
     int ups = 0;
-    qelxml::ReadInt(element, "transporUpLevel", ups);
+    qelxml::ReadInt(element, "transporUpLevel", ups, 0, 2); // the vehicle has levels 0..2
     for (int i = 0; i < ups; ++i) {
         if (mLevel && mLevel->mPanel) mLevel->mPanel->UpgradeTransport();
         else UpgradeTransport();
@@ -801,7 +801,7 @@ void CWareMenu::LoadFromLevel(TiXmlElement* element)
         SContract* contract = FindContract(name);
         if (!contract) continue;
         contract->startTime = 0.0f;
-        qelxml::ReadFloat(e, "Start", contract->startTime);
+        qelxml::ReadFloat(e, "Start", contract->startTime, 0.0f, qelxml::kNoLimitF);
         contract->shown = 0;
         contract->ready = 0;
         mContracts.push_back(contract);

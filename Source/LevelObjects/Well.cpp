@@ -180,13 +180,13 @@ bool CWell::ReadRefill(TiXmlElement* element, const wchar_t* noPriceError)
 {
     bool ok = true;
     mRecoverTime = 10.0f;
-    if (!qelxml::ReadFloat(element, "RecoverTime", mRecoverTime)) {
+    if (!qelxml::ReadFloat(element, "RecoverTime", mRecoverTime, 0.0f, qelxml::kNoLimitF)) {
         mRecoverTime = 10.0f;
         ok = false;
     }
     mRefillTimer = mRecoverTime;
     mRefilling = false;
-    if (!qelxml::ReadInt(element, "UsePrice", mUsePrice)) {
+    if (!qelxml::ReadInt(element, "UsePrice", mUsePrice, 0, qelxml::kNoLimit)) {
         LOG_ERROR(L"%ls", noPriceError);
         mUsePrice = 1;
         ok = false;
@@ -301,11 +301,11 @@ bool CWellBucket::LoadBucketWell(TiXmlElement* element, int loadParam)
                 swamp->mEffectNum = 3;
             }
         }
-        if (!qelxml::ReadInt(element, "NumRefills", mNumRefills)) {
+        if (!qelxml::ReadInt(element, "NumRefills", mNumRefills, 0, qelxml::kNoLimit)) {
             LOG_ERROR(L"no NumRefills for %ls using default 5", source.c_str());
             mNumRefills = 5;
         }
-        qelxml::ReadInt(element, "NumItems", mCount);
+        qelxml::ReadInt(element, "NumItems", mCount, 0, qelxml::kNoLimit);
     }
     const bool firstLoad = Global() == nullptr;
     const std::wstring file = L"Data\\Interface\\" + source + L".xml";

@@ -26,7 +26,14 @@
 
 namespace {
 
+using qelxml::kNoLimit;
+using qelxml::kNoLimitF;
+
 constexpr int kShopItemProtector = 15;
+// Sane bounds for counts the file may give without a limit of their own:
+// each creature stands on the field at once, and the wave counts are summed.
+constexpr int kMaxStartCreatures = 100;
+constexpr int kMaxWaveZombies = 9999;
 constexpr int kShopItemHelper = 16;
 
 struct SLocation {
@@ -219,7 +226,7 @@ void CBaseLevel::ReadCreatures(TiXmlElement* root)
         }
         mPreloadKinds.push_back(kind);
         int ready = 0;
-        qelxml::ReadInt(e, "Ready", ready);
+        qelxml::ReadInt(e, "Ready", ready, 0, kMaxStartCreatures);
         for (int i = 0; i < ready; ++i) {
             const float r = RandomFloat();
             AddCreature(kind, Vec3{(0.5f - r) * 1024.0f, 100.0f, 600.0f});
@@ -235,18 +242,19 @@ void CBaseLevel::ReadWaves(TiXmlElement* root)
     for (TiXmlElement* e = IterateChildrenElementUpper(waves, "Wave", nullptr); e;
          e = IterateChildrenElementUpper(waves, "Wave", e)) {
         SZombieWave w;
-        qelxml::ReadFloat(e, "StartFrom", w.startFrom);
+        // Times are any finite seconds (a negative repeat ends the wave).
+        qelxml::ReadFloat(e, "StartFrom", w.startFrom, -kNoLimitF, kNoLimitF);
         float to = 0.0f;
-        w.startSpan = qelxml::ReadFloat(e, "StartTo", to) ? to - w.startFrom : 0.0f;
-        qelxml::ReadFloat(e, "RepeatFrom", w.repeatFrom);
-        w.repeatSpan = qelxml::ReadFloat(e, "RepeatTo", to) ? to - w.repeatFrom : 0.0f;
+        w.startSpan = qelxml::ReadFloat(e, "StartTo", to, -kNoLimitF, kNoLimitF) ? to - w.startFrom : 0.0f;
+        qelxml::ReadFloat(e, "RepeatFrom", w.repeatFrom, -kNoLimitF, kNoLimitF);
+        w.repeatSpan = qelxml::ReadFloat(e, "RepeatTo", to, -kNoLimitF, kNoLimitF) ? to - w.repeatFrom : 0.0f;
         for (int i = 0; i < 6; ++i) {
             char name[8];
             std::snprintf(name, sizeof name, "Dohl%i", i + 1);
-            qelxml::ReadInt(e, name, w.dohl[i]);
+            qelxml::ReadInt(e, name, w.dohl[i], 0, kMaxWaveZombies);
         }
-        qelxml::ReadInt(e, "Let", w.let);
-        qelxml::ReadInt(e, "Zdorov", w.zdorov);
+        qelxml::ReadInt(e, "Let", w.let, 0, kMaxWaveZombies);
+        qelxml::ReadInt(e, "Zdorov", w.zdorov, 0, kMaxWaveZombies);
         w.elapsed = 0.0f;
         w.nextStart = w.startFrom + RandomFloat() * w.startSpan;
         w.phase = 1.0f;
@@ -296,9 +304,9 @@ bool CBaseLevel::LoadLevel(int loadParam)
     if (TiXmlElement* win = FirstChildElementUpper(root, "Win"); win && mWin) mWin->Load(win, loadParam);
 
     mMoney = 0;
-    qelxml::ReadInt(root, "StartMoney", mMoney);
+    qelxml::ReadInt(root, "StartMoney", mMoney, 0, kNoLimit);
     int workers = 0;
-    qelxml::ReadInt(root, "WorkersNum", workers);
+    qelxml::ReadInt(root, "WorkersNum", workers, 0, kNoLimit - 500);
     mFreeWorkers = workers + 500;
     if (mPanel) mPanel->SetWorkersNum(mFreeWorkers);
 
@@ -309,8 +317,8 @@ bool CBaseLevel::LoadLevel(int loadParam)
     ReadBuildings(root, loadParam);
 
     int bonuses = 0;
-    qelxml::ReadInt(root, "BonusesLevel", bonuses);
-    if (mPanel) mPanel->Reset(std::clamp(bonuses, 0, 3));
+    qelxml::ReadInt(root, "BonusesLevel", bonuses, 0, 3);
+    if (mPanel) mPanel->Reset(bonuses);
 
     ReadWells(root, loadParam);
     ReadCreatures(root);

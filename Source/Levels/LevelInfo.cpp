@@ -68,14 +68,14 @@ bool CLevelInfo::Load(const wchar_t* fileName, int index)
         } else {
             mMinigameStars = 0;
             mMinigameTime = 0;
-            qelxml::ReadInt(gameRoot, "TimeForLevel", mMinigameTime);
-            qelxml::ReadInt(gameRoot, "StarsForLevel", mMinigameStars);
+            qelxml::ReadInt(gameRoot, "TimeForLevel", mMinigameTime, 0, qelxml::kNoLimit);
+            qelxml::ReadInt(gameRoot, "StarsForLevel", mMinigameStars, 0, qelxml::kNoLimit);
         }
     }
 
     if (TiXmlElement* win = FirstChildElementUpper(root, "Win")) {
-        qelxml::ReadInt(win, "GoldT", mGoldTime);
-        qelxml::ReadInt(win, "SilverT", mSilverTime);
+        qelxml::ReadInt(win, "GoldT", mGoldTime, 0, qelxml::kNoLimit);
+        qelxml::ReadInt(win, "SilverT", mSilverTime, 0, qelxml::kNoLimit);
         if (g_NewMap) g_NewMap->SetCellData(mIndex, mSilverTime, mGoldTime);
 
         // Goals in key order (money, creatures, products), whatever the
@@ -99,7 +99,8 @@ bool CLevelInfo::Load(const wchar_t* fileName, int index)
                 label = L"t_gather_" + word;
             }
             mGoalTexts[slot] = text;
-            const int count = IntValue(attr);
+            int count = 0;
+            qelxml::ReadInt(win, attr, count, 0, qelxml::kNoLimit); // 0: no goal
             if (count <= 0) continue;
             // The count is the goal's amount on the map's level panel (an entry without one is unused).
             if (g_NewMap) g_NewMap->SetCellGoal(mIndex, slot, kind, count, count, g_GoalIcons[i], text.c_str());
@@ -117,14 +118,15 @@ bool CLevelInfo::Load(const wchar_t* fileName, int index)
             }
             const int kind = BuildingKindByName(type);
             int maxLevel = 0;
-            if (qelxml::ReadInt(b, "maxUpLevel", maxLevel) && g_NewMap)
+            // A shop item has three levels above none.
+            if (qelxml::ReadInt(b, "maxUpLevel", maxLevel, 0, 3) && g_NewMap)
                 g_NewMap->SetLevelRequirement(mIndex, kind, maxLevel);
         }
     }
 
     int bonuses = 0;
-    if (qelxml::ReadInt(root, "BonusesLevel", bonuses)) {
-        mBonusesLevel = std::clamp(bonuses, 0, 3);
+    if (qelxml::ReadInt(root, "BonusesLevel", bonuses, 0, 3)) {
+        mBonusesLevel = bonuses;
         if (g_NewMap) g_NewMap->SetBonusRequirement(mIndex, mBonusesLevel);
     }
 
@@ -169,7 +171,7 @@ bool CLevelInfo::Load(const wchar_t* fileName, int index)
                 SContract* contract = FindContract(name);
                 if (!contract) continue;
                 contract->startTime = 0.0f;
-                qelxml::ReadFloat(c, "Start", contract->startTime);
+                qelxml::ReadFloat(c, "Start", contract->startTime, 0.0f, qelxml::kNoLimitF);
                 contract->shown = 0;
                 mContracts.push_back(contract);
             }

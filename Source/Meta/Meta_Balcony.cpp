@@ -366,6 +366,10 @@ void CMeta_Balcony::SetLevelPath(const wchar_t* name)
     if (mLevelPath.size() > 260) mLevelPath.resize(260);
 }
 
+namespace {
+constexpr int kMaxBalconyPool = 100;
+} // namespace
+
 void CMeta_Balcony::LoadLevel()
 {
     TiXmlDocument doc;
@@ -379,24 +383,33 @@ void CMeta_Balcony::LoadLevel()
         LOG_ERROR(L"Find root level tag error.");
         return;
     }
-    auto number = [root](const char* name, float& out) {
-        if (const char* v = root->Attribute(name)) out = qelxml::ParseFloat(v);
-        return root->Attribute(name) != nullptr;
+    auto attribute = [root](const char* name) -> const TiXmlAttribute* {
+        for (const TiXmlAttribute* a = root->FirstAttribute(); a; a = a->Next())
+            if (a->NameTStr() == name) return a;
+        return nullptr;
     };
-    auto plain = [&number](const char* name, float& value) { number(name, value); };
-    auto notNegative = [&number](const char* name, float& value) {
-        float v = 0.0f;
-        if (number(name, v)) value = v < 0.0f ? 0.0f : v;
+    // Values that are no numbers, and those outside what each value takes,
+    // are logged with the file and attribute.
+    using qelxml::EOutside;
+    auto plain = [&](const char* name, float& value) {
+        qelxml::ReadFloat(root, attribute(name), value, -qelxml::kNoLimitF, qelxml::kNoLimitF, EOutside::eKeep);
     };
-    auto positive = [&number](const char* name, float& value) {
-        float v = 0.0f;
-        if (number(name, v) && v > 0.0f) value = v;
+    auto notNegative = [&](const char* name, float& value) { // a negative value sets 0
+        qelxml::ReadFloat(root, attribute(name), value, 0.0f, qelxml::kNoLimitF, EOutside::eClamp);
     };
-    auto integer = [root](const char* name, int& value) {
-        if (const char* v = root->Attribute(name)) value = qelxml::ParseInt(v);
+    auto positive = [&](const char* name, float& value) {
+        qelxml::ReadFloat(root, attribute(name), value, std::nextafter(0.0f, 1.0f), qelxml::kNoLimitF, EOutside::eKeep);
+    };
+    auto integer = [&](const char* name, int& value) {
+        qelxml::ReadInt(root, attribute(name), value, -2147483647 - 1, qelxml::kNoLimit);
+    };
+    // Every target and shell of the two pools is made with its models up
+    // front: a bound for a file that asks for millions.
+    auto poolSize = [&](const char* name, int& value) {
+        qelxml::ReadInt(root, attribute(name), value, 0, kMaxBalconyPool);
     };
     plain("DelayBeforeAppearNextFlyTarget", DelayBeforeAppearNextFlyTarget);
-    integer("MaxNumOfFlyTargetsAtOneTime", MaxNumOfFlyTargetsAtOneTime);
+    poolSize("MaxNumOfFlyTargetsAtOneTime", MaxNumOfFlyTargetsAtOneTime);
     plain("ExplosionPartsGravity", ExplosionPartsGravity);
     plain("MinRandTargetStartPZ", MinRandTargetStartPZ);
     notNegative("AddToMinRandTargetStartPZ", AddToMinRandTargetStartPZ);
@@ -405,7 +418,7 @@ void CMeta_Balcony::LoadLevel()
     notNegative("FacBirdScale0", FacBirdScale0);
     notNegative("FacBirdScale1", FacBirdScale1);
     notNegative("FacBirdScale2", FacBirdScale2);
-    integer("MaxNumOfMissilesAtOneTime", MaxNumOfMissilesAtOneTime);
+    poolSize("MaxNumOfMissilesAtOneTime", MaxNumOfMissilesAtOneTime);
     plain("BeforeNextShootTime", BeforeNextShootTime);
     plain("MissileStartVX", MissileStartVX);
     plain("MissileStartVY", MissileStartVY);

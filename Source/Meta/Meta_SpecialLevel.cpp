@@ -177,24 +177,28 @@ Sparvex::CParticleEffect* TryEffect(const wchar_t* file)
     return nullptr;
 }
 
-// Reads an attribute (name without regard to case) into `out` when it is there and accepted.
-template <class T, class Accept>
-void ReadChecked(const TiXmlElement* e, const char* name, T& out, Accept accept)
+// Reads an attribute (name without regard to case) into `out` when it is
+// there and within lo..hi; a value outside is logged and the old one stays.
+template <class T>
+void ReadChecked(const TiXmlElement* e, const char* name, T& out, T lo, T hi)
 {
-    const TiXmlAttribute* a = qelxml::FindUpper(e, name);
-    if (!a) return;
-    T v;
     if constexpr (std::is_same_v<T, int>)
-        v = qelxml::IntValue(a);
+        qelxml::ReadInt(e, name, out, lo, hi, qelxml::EOutside::eKeep);
     else
-        v = qelxml::FloatValue(a);
-    if (accept(v)) out = v;
+        qelxml::ReadFloat(e, name, out, lo, hi, qelxml::EOutside::eKeep);
 }
+// Any number (for floats: any finite one).
 template <class T>
 void Read(const TiXmlElement* e, const char* name, T& out)
 {
-    ReadChecked(e, name, out, [](T) { return true; });
+    if constexpr (std::is_same_v<T, int>)
+        ReadChecked(e, name, out, -2147483647 - 1, qelxml::kNoLimit);
+    else
+        ReadChecked(e, name, out, -qelxml::kNoLimitF, qelxml::kNoLimitF);
 }
+
+// Each queued zombie is an entry of its own: a bound for a file that asks for millions.
+constexpr int kMaxQueuedZombies = 9999;
 
 void SetLabel(qelgame::CGUIBaseObject* label, int value)
 {
@@ -531,7 +535,7 @@ bool CMeta_SpecialLevel::InitBalance()
         for (std::size_t w = 0; w < 5; ++w) {
             g_WeaponAmmo[w].SetCount(0);
             int n = 0;
-            ReadChecked(root, kAmmoAttributes[w], n, [](int v) { return v > 0 && v < 999999; });
+            ReadChecked(root, kAmmoAttributes[w], n, 1, 999998);
             g_WeaponAmmo[w].SetCount(n);
         }
         Read(root, "TimeForLevel", mTimeLeft);
@@ -560,16 +564,16 @@ bool CMeta_SpecialLevel::InitBalance()
         Read(root, "MissileGasEffectiveRange", MissileGasEffectiveRange);
         Read(root, "MissileGasIncubationPeriod", MissileGasIncubationPeriod);
         Read(root, "LifeTimeDropDownItem", LifeTimeDropDownItem);
-        ReadChecked(root, "RandomPauseMinBeforeDropDownMissile", mVampirePauseMin, [](float v) { return v > 0.0f; });
-        ReadChecked(root, "RandomPauseMaxBeforeDropDownMissile", mVampirePauseMax, [](float) { return true; });
+        ReadChecked(root, "RandomPauseMinBeforeDropDownMissile", mVampirePauseMin, std::nextafter(0.0f, 1.0f),
+                    qelxml::kNoLimitF);
+        Read(root, "RandomPauseMaxBeforeDropDownMissile", mVampirePauseMax);
         if (qelxml::FindUpper(root, "RandomPauseMaxBeforeDropDownMissile"))
             mVampirePauseMax = std::max(mVampirePauseMax, mVampirePauseMin);
-        auto notNegative = [](int v) { return v >= 0; };
-        ReadChecked(root, "CostOneMissedZombieInStars", CostOneMissedZombieInStars, notNegative);
-        ReadChecked(root, "CostOneKilledZombieInStars", CostOneKilledZombieInStars, notNegative);
-        ReadChecked(root, "CostOfCapInStars_Netting", CostOfCapInStars_Netting, notNegative);
-        ReadChecked(root, "CostOfCapInStars_Silver", CostOfCapInStars_Silver, notNegative);
-        ReadChecked(root, "CostOfCapInStars_Gold", CostOfCapInStars_Gold, notNegative);
+        ReadChecked(root, "CostOneMissedZombieInStars", CostOneMissedZombieInStars, 0, qelxml::kNoLimit);
+        ReadChecked(root, "CostOneKilledZombieInStars", CostOneKilledZombieInStars, 0, qelxml::kNoLimit);
+        ReadChecked(root, "CostOfCapInStars_Netting", CostOfCapInStars_Netting, 0, qelxml::kNoLimit);
+        ReadChecked(root, "CostOfCapInStars_Silver", CostOfCapInStars_Silver, 0, qelxml::kNoLimit);
+        ReadChecked(root, "CostOfCapInStars_Gold", CostOfCapInStars_Gold, 0, qelxml::kNoLimit);
 
         mVampirePause = mVampirePauseMin + (mVampirePauseMax - mVampirePauseMin) * Random();
 
@@ -578,7 +582,7 @@ bool CMeta_SpecialLevel::InitBalance()
             int count = 0;
             if (!typeAttribute || !qelxml::FindUpper(z, "NumZombiesThatTypePerLevel")) continue;
             const char* type = typeAttribute->Value();
-            Read(z, "NumZombiesThatTypePerLevel", count);
+            qelxml::ReadInt(z, "NumZombiesThatTypePerLevel", count, -2147483647 - 1, kMaxQueuedZombies);
             if (count < 1) continue;
             int t = -1;
             for (int k = 0; k < kSpawnTypes; ++k)

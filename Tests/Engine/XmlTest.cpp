@@ -1,9 +1,11 @@
+#include "qelcore/QelLog.h"
 #include "qelcore/QelString.h"
 #include "Support/TempDir.h"
 #include "qelfile/QelFile.h"
 #include "qelfile/QelXml.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -106,4 +108,60 @@ TEST(Xml, TextEndingInsideUtf8SequenceIsReadNoFurther)
         }
     qelfile::SetFileSystem(nullptr);
     ::munmap(map, 2 * page);
+}
+
+TEST(Xml, ValuesThatAreNoNumbersOrOutsideTheirRangeAreLoggedAndKeepTheDefaultOrClamp)
+{
+    struct SCase {
+        const char* value;
+        int lo, hi;
+        bool read;   // the result
+        int used;    // what `out` holds (default 42)
+        bool logged;
+    } cases[] = {
+        {"7", 0, 9, true, 7, false},
+        {" 7 ", 0, 9, true, 7, false},
+        {"+7", 0, 9, true, 7, false},
+        {"3.7", 0, 9, true, 3, false}, // a decimal still reads its whole part
+        {"", 0, 9, false, 42, true},
+        {"abc", 0, 9, false, 42, true},
+        {"12abc", 0, 99, false, 42, true},
+        {"0x1F", 0, 99, false, 42, true},
+        {"-1", 0, 9, true, 0, true},
+        {"99999999", 0, 3, true, 3, true},
+        {"99999999999", -2147483647 - 1, qelxml::kNoLimit, true, 2147483647, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        TiXmlDocument doc;
+        ASSERT_TRUE(qelxml::ParseDocument(doc, std::string("<Wave Let='") + c.value + "'/>"));
+        qelcore::ClearDebugJournal();
+        int out = 42;
+        EXPECT_EQ(qelxml::ReadInt(doc.RootElement(), "let", out, c.lo, c.hi), c.read);
+        EXPECT_EQ(out, c.used);
+        EXPECT_EQ(qelcore::JournalContains(L"element Wave, attribute Let=\"" + qelcore::Utf8ToWide(c.value) + L"\"",
+                                           qelcore::ELogLevel::Warning),
+                  c.logged);
+    }
+
+    TiXmlDocument doc;
+    ASSERT_TRUE(qelxml::ParseDocument(doc, "<a n='nan' i='inf' big='1e39' h='0x1F' x='0x' s='2' neg='-3'/>"));
+    const TiXmlElement* e = doc.RootElement();
+    float f = 5.0f;
+    EXPECT_FALSE(qelxml::ReadFloat(e, "n", f, 0.0f, 10.0f)); // with a range, nan and inf are no numbers
+    EXPECT_FALSE(qelxml::ReadFloat(e, "i", f, 0.0f, qelxml::kNoLimitF));
+    EXPECT_FALSE(qelxml::ReadFloat(e, "big", f)); // beyond a float
+    EXPECT_FLOAT_EQ(f, 5.0f);
+    EXPECT_TRUE(qelxml::ReadFloat(e, "i", f)); // without one they are read as they stand
+    EXPECT_TRUE(std::isinf(f));
+    EXPECT_FALSE(qelxml::ReadFloat(e, "s", f, 3.0f, 10.0f, qelxml::EOutside::eKeep)); // outside, ignored
+    EXPECT_TRUE(std::isinf(f));
+    std::uint32_t d = 0;
+    EXPECT_TRUE(qelxml::ReadDword(e, "h", d));
+    EXPECT_EQ(d, 31u);
+    EXPECT_FALSE(qelxml::ReadDword(e, "x", d));
+    EXPECT_EQ(d, 31u);
+    int i = 1;
+    EXPECT_FALSE(qelxml::ReadInt(e, "neg", i, 0, 9, qelxml::EOutside::eKeep));
+    EXPECT_EQ(i, 1);
 }

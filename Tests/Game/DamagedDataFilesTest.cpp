@@ -6,6 +6,8 @@
 #include "HintMenu.h"
 #include "IniFile.h"
 #include "Interface/InterfaceBack.h"
+#include "Left/GPBonuses.h"
+#include "LevelObjects/Building.h"
 #include "Objects/MaxAnim.h"
 #include "ProfileStore.h"
 #include "qelcore/QelString.h"
@@ -94,8 +96,7 @@ TEST_F(DamagedDataFiles, MissingEmptyOrCutShortFilesAreLoggedByName)
          [](const std::wstring& folder) { CProfileStore(folder + L"/User").LoadAll(); }},
         {"scene", "Data/Backs/s.xml", scene, 60, all,
          [this](const std::wstring&) { CInterfaceBack(mCore.get()).LoadBack(L"Data\\Backs\\s.xml"); }},
-        {"scene animation companion", "Data/Backs/s_anim.xml", DataSetFile("Data/Backs/back_test_anim.xml"), 90,
-         {eEmpty, eCut},
+        {"scene animation companion", "Data/Backs/s_anim.xml", DataSetFile("Data/Backs/back_test_anim.xml"), 90, all,
          [this, scene](const std::wstring&) {
              mDir.Write("Data/Backs/s.xml", scene);
              CInterfaceBack(mCore.get()).LoadBack(L"Data\\Backs\\s.xml");
@@ -127,6 +128,13 @@ TEST_F(DamagedDataFiles, MissingEmptyOrCutShortFilesAreLoggedByName)
          [this](const std::wstring&) { qelgame::CMouseCursor(mCore.get()).Load(L"Data\\Cursors\\Cursors.xml"); }},
         {"texts", "DataLoc/Texts/Menus.xml", DataSetFile("DataLoc/Texts/Menus.xml"), 80, all,
          [](const std::wstring&) { qelgame::CTextManager().Load(L"DataLoc\\Texts\\Menus.xml"); }},
+        {"building table", "Data/Logic/Buildings.xml", DataSetFile("Data/Logic/Buildings.xml"), 120, all,
+         [](const std::wstring&) {
+             InitBuildings();
+             g_BuildingInfo.clear();
+         }},
+        {"bonus table", "Data/Logic/Bonuses.xml", DataSetFile("Data/Logic/Bonuses.xml"), 60, all,
+         [](const std::wstring&) { CGPBonuses().Init(nullptr, 11); }},
         {"hint pop-up", "Data/Interface/HintMenu.xml", DataSetFile("Data/Interface/HintMenu.xml"), 300, all,
          [this](const std::wstring&) { CHintMenu(mCore.get()).Load(L"Data\\Interface\\HintMenu.xml"); }},
     };

@@ -232,6 +232,9 @@ TEST_F(LevelFile, TheShippedCampaignLoadsEveryLevel)
         EXPECT_LE(level->mFreeWorkers, 10);
         withWaves += level->mWaves.empty() ? 0 : 1;
         withWells += level->mWells.empty() && !level->mFuelWell ? 0 : 1;
+        // Every value the file gives is a number within its range.
+        for (const auto& e : qelcore::DebugJournal())
+            EXPECT_EQ(e.message.find(L", attribute "), std::wstring::npos) << qelcore::WideToUtf8(e.message);
     }
     EXPECT_GT(withWaves, 60);
     EXPECT_GT(withWells, 20);

@@ -335,11 +335,14 @@ TEST_F(SceneBackFixture, IncompleteSceneFilesAreLoggedAndFailOrLoadWhatTheyCan)
     // An empty scene reads no companion: its "a" was never looked for.
     EXPECT_FALSE(qelcore::JournalContains(L"No find object a."));
 
-    // Missing companions are no fault at all.
+    // Missing companions are no fault: each is told by its name, for information only.
     qelcore::ClearDebugJournal();
     CInterfaceBack plain(mCore.get());
     EXPECT_EQ(plain.LoadBack(WriteScene("plain", "<Object NameModel='a'/>")), 1);
-    EXPECT_TRUE(qelcore::DebugJournal().empty());
+    EXPECT_TRUE(qelcore::JournalContains(L"plain_anim.xml", qelcore::ELogLevel::Info));
+    EXPECT_TRUE(qelcore::JournalContains(L"plain_path.xml", qelcore::ELogLevel::Info));
+    for (const qelcore::SLogEntry& entry : qelcore::DebugJournal())
+        EXPECT_EQ(entry.level, qelcore::ELogLevel::Info) << qelcore::WideToUtf8(entry.message);
 }
 
 TEST_F(SceneBackFixture, PickReportsTheHighestHitToTheHooks)

@@ -36,12 +36,35 @@ int IntValue(const TiXmlAttribute* attr);
 float FloatValue(const TiXmlAttribute* attr);
 std::uint32_t DwordValue(const TiXmlAttribute* attr);
 
-// Reads into `out` only when the attribute exists; true when it did.
+// Reads into `out` only when the attribute exists and holds a number; true
+// when it did. A value that is not a number ("abc", "", "12abc", "nan") is
+// logged with the file, element, attribute and line, and counts as absent:
+// `out` keeps its default. An integer beyond 32 bits is logged and clamped.
 bool ReadInt(const TiXmlElement* e, const char* name, int& out);
 bool ReadFloat(const TiXmlElement* e, const char* name, float& out);
 bool ReadDword(const TiXmlElement* e, const char* name, std::uint32_t& out);
 bool ReadText(const TiXmlElement* e, const char* name, std::wstring& out);
 bool ReadBool(const TiXmlElement* e, const char* name, bool& out); // nonzero integer = true
+// The same for a value the data must keep within lo..hi: one outside is
+// logged the same way and then clamped into the range, or refused (`out`
+// keeps its default, the result is false) where the rule is to ignore it.
+enum class EOutside { eClamp, eKeep };
+bool ReadInt(const TiXmlElement* e, const char* name, int& out, int lo, int hi, EOutside outside = EOutside::eClamp);
+bool ReadFloat(const TiXmlElement* e, const char* name, float& out, float lo, float hi,
+               EOutside outside = EOutside::eClamp);
+// The same for an attribute of e the caller has found itself (null: absent).
+bool ReadInt(const TiXmlElement* e, const TiXmlAttribute* a, int& out, int lo, int hi,
+             EOutside outside = EOutside::eClamp);
+bool ReadFloat(const TiXmlElement* e, const TiXmlAttribute* a, float& out, float lo, float hi,
+               EOutside outside = EOutside::eClamp);
+// A bound for the ranges above: "no upper limit".
+inline constexpr int kNoLimit = 2147483647;
+inline constexpr float kNoLimitF = 3.0e38f;
+
+// Logs that an attribute's value was refused (used by the reads above, and by
+// readers whose rule is not a plain range): file, element, attribute, line, value
+// and what is used instead.
+void LogBadValue(const TiXmlElement* e, const char* name, const char* value, const std::wstring& why);
 
 // C-locale number parsing of a whole text ("12", "-3.5", "0x1F" for dwords).
 int ParseInt(const char* s);
