@@ -273,10 +273,11 @@ long CGUIList::Render()
     CGUIBaseObject::Render();
     float alpha = GetGlobalAlpha();
     // With a command zone at the right end (the delete mark), a row's text
-    // keeps out of it, and as far from the left end to stay centred; a long
-    // one is drawn smaller.
+    // keeps out of it with a small gap, and as far from the left end to stay
+    // centred; a long one is drawn smaller.
+    constexpr float kZoneGap = 6.0f;
     const bool zoned = mCommandZone > 0.0f;
-    const float textWidth = zoned ? std::max(mWidth - 2.0f * mCommandZone, 0.0f) : mWidth;
+    const float textWidth = zoned ? std::max(mWidth - 2.0f * (mCommandZone + kZoneGap), 0.0f) : mWidth;
     const DWORD format = zoned ? (mTextFormat | eTextShrinkToFit) : mTextFormat;
     for (int i = 0; i < GetRowCount(); ++i) {
         // Rows that do not fit into the list's height are not drawn.
