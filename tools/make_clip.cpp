@@ -171,7 +171,7 @@ int main(int argc, char** argv)
     ti.fps_denominator = 1;
     ti.aspect_numerator = ti.aspect_denominator = 1;
     ti.pixel_fmt = TH_PF_420;
-    ti.quality = 40;
+    ti.quality = filmed ? 48 : 40; // the scenes' figures are small: a little more detail
     ti.keyframe_granule_shift = 6;
     th_enc_ctx* enc = th_encode_alloc(&ti);
     th_info_clear(&ti);

@@ -53,8 +53,8 @@ def hill(x0, x1, top, base, colour):
 def house(x, y, s=1.0, lit=True):
     w, h = 44 * s, 30 * s
     win = "#ffd060" if lit else "#302030"
-    return ('<rect x="%g" y="%g" width="%g" height="%g" fill="#2a1e2a"/>' % (x, y - h, w, h) +
-            '<path d="M%g %g L%g %g L%g %g Z" fill="#3a1a2a"/>' % (x - 4 * s, y - h, x + w / 2, y - h - 22 * s,
+    return ('<rect x="%g" y="%g" width="%g" height="%g" fill="#4a3848"/>' % (x, y - h, w, h) +
+            '<path d="M%g %g L%g %g L%g %g Z" fill="#6a2a3a"/>' % (x - 4 * s, y - h, x + w / 2, y - h - 22 * s,
                                                                x + w + 4 * s, y - h) +
             '<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>' % (x + 8 * s, y - h + 8 * s, 9 * s, 9 * s, win) +
             '<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>' % (x + 27 * s, y - h + 8 * s, 9 * s, 9 * s, win))
