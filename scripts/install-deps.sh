@@ -10,6 +10,9 @@ PACKAGES=(
   zlib1g-dev
   # The real devices: window and input, sound, OpenGL, text, Ogg video.
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libfreetype-dev fonts-dejavu-core
+  # Letters the game's faces lack (a player's name in Chinese, an emoji): small
+  # fallback faces the text device looks for.
+  fonts-wqy-microhei fonts-symbola
   libtheora-dev libogg-dev libvorbis-dev
   # Drawing the art sets' SVG into textures (tools/make_art.py) and the icons.
   librsvg2-bin

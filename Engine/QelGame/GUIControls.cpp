@@ -272,6 +272,13 @@ long CGUIList::Render()
     if (!IsShown()) return 0;
     CGUIBaseObject::Render();
     float alpha = GetGlobalAlpha();
+    // With a command zone at the right end (the delete mark), a row's text
+    // keeps out of it with a small gap, and as far from the left end to stay
+    // centred; a long one is drawn smaller.
+    constexpr float kZoneGap = 6.0f;
+    const bool zoned = mCommandZone > 0.0f;
+    const float textWidth = zoned ? std::max(mWidth - 2.0f * (mCommandZone + kZoneGap), 0.0f) : mWidth;
+    const DWORD format = zoned ? (mTextFormat | eTextShrinkToFit) : mTextFormat;
     for (int i = 0; i < GetRowCount(); ++i) {
         // Rows that do not fit into the list's height are not drawn.
         if (mHeight > 0.0f && (i + 1) * mRowHeight > mHeight + 0.01f) break;
@@ -281,7 +288,7 @@ long CGUIList::Render()
             PlaceModelAt(mSelectModel.get(), mSelectCentre, V3(0.0f, mSelectCentre.y - mDesignCentre.y, z));
             DrawModel(mSelectModel.get(), alpha);
         }
-        DrawText(mRows[static_cast<size_t>(i)], 0.0f, z, mWidth, mRowHeight, mTextFormat,
+        DrawText(mRows[static_cast<size_t>(i)], 0.0f, z, textWidth, mRowHeight, format,
                  selected ? mSelectColor : mTextColor, alpha);
     }
     return 0;

@@ -28,9 +28,11 @@ CAwardsMenu::~CAwardsMenu()
 std::wstring CAwardsMenu::AwardText(int number) const
 {
     if (!g_TextManager) return {};
-    const std::wstring name = g_TextManager->GetText(L"k_awards", qelcore::FormatW(L"t_award_n_%.2d", number).c_str());
-    const std::wstring text = g_TextManager->GetText(L"k_awards", qelcore::FormatW(L"t_award_%.2d", number).c_str());
-    return qelcore::FormatW(L"%ls\n\n%ls", name.c_str(), text.c_str());
+    // "t_award_NN" is the award's name, "t_award_n_NN" what wins it; the pop-up
+    // tells the condition first, then the name.
+    const std::wstring condition = g_TextManager->GetText(L"k_awards", qelcore::FormatW(L"t_award_n_%.2d", number).c_str());
+    const std::wstring name = g_TextManager->GetText(L"k_awards", qelcore::FormatW(L"t_award_%.2d", number).c_str());
+    return qelcore::FormatW(L"%ls\n\n%ls", condition.c_str(), name.c_str());
 }
 
 int CAwardsMenu::LoadBack(const std::wstring& path)

@@ -165,8 +165,9 @@ long CMeta_Trophies::Update(float seconds, qelgame::CMouseCursor* cursor)
                 std::wstring best;
                 FormatTime(g_AwardsTracker ? g_AwardsTracker->CheckTimeReserve() : 0, best);
                 const std::wstring key = qelcore::FormatW(L"%.2d", i + 1);
-                const std::wstring text = std::wstring(Text((L"t_award_n_" + key).c_str())) + L"\n\n" +
-                                          Text((L"t_award_" + key).c_str()) + L"\n" + Text(L"t_your_best") + best;
+                // The award's name, what wins it, then the player's best reserve.
+                const std::wstring text = std::wstring(Text((L"t_award_" + key).c_str())) + L"\n\n" +
+                                          Text((L"t_award_n_" + key).c_str()) + L"\n" + Text(L"t_your_best") + best;
                 g_HintMenu->SetHintText(hint.c_str(), text);
             }
             g_HintMenu->SelectHint(hint.c_str());

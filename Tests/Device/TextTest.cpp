@@ -223,3 +223,43 @@ TEST(DeviceText, ShrinkToFitKeepsALongNameInsideItsBox)
     ASSERT_TRUE(engine.Layout(t, q));
     EXPECT_FLOAT_EQ(Bounds(q).right - Bounds(q).left, plain.right - plain.left);
 }
+
+TEST(DeviceText, LettersTheFaceLacksComeFromAFallbackFaceAtTheSameSize)
+{
+    // A player's name in Chinese with a bat: DejaVu has none of these, so
+    // without a fallback each would be the same empty box.
+    sdldevice::CTextEngine engine;
+    const std::wstring name = L"Mina \u5438\u8840\u9b3c\U0001F987";
+    qeldevice::STextDraw t;
+    t.text = name.c_str();
+    t.length = name.size();
+    t.pixelHeight = 24;
+    t.rect = qelmath::Rect2<float>(0, 0, 600, 40);
+    sdldevice::CTextEngine::SQuads q;
+    ASSERT_TRUE(engine.Layout(t, q)) << "no default face (fonts-dejavu-core)";
+    std::vector<SBox> glyphs;
+    for (const auto& [page, vertices] : q.byPage)
+        for (std::size_t i = 0; i + 6 <= vertices.size(); i += 6) {
+            SBox b;
+            for (std::size_t k = i; k < i + 6; ++k) {
+                b.left = std::min(b.left, vertices[k].x);
+                b.right = std::max(b.right, vertices[k].x);
+                b.top = std::min(b.top, vertices[k].y);
+                b.bottom = std::max(b.bottom, vertices[k].y);
+            }
+            glyphs.push_back(b);
+        }
+    ASSERT_EQ(glyphs.size(), 8u) << "fonts-wqy-microhei and fonts-symbola (scripts/install-deps.sh)";
+    std::sort(glyphs.begin(), glyphs.end(), [](const SBox& a, const SBox& b) { return a.left < b.left; });
+    // The three Chinese letters: full width at the text's size, each its own shape.
+    for (int i = 4; i < 7; ++i) {
+        EXPECT_GT(glyphs[i].right - glyphs[i].left, 0.75f * 24) << i;
+        EXPECT_LT(glyphs[i].bottom - glyphs[i].top, 1.3f * 24) << i;
+    }
+    auto same = [](const SBox& a, const SBox& b) {
+        return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+    };
+    EXPECT_FALSE(same(glyphs[4], glyphs[5]) && same(glyphs[5], glyphs[6]) && same(glyphs[6], glyphs[7]));
+    // On the line of the Latin letters.
+    EXPECT_NEAR(glyphs[4].bottom, glyphs[0].bottom, 0.3f * 24);
+}

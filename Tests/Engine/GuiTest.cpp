@@ -380,6 +380,21 @@ TEST_F(GuiFixture, GuiListRowClickSelectsTheRowAndPassesItToTheCommand)
     EXPECT_EQ(zoned->GetSelect(), 1);
     EXPECT_EQ(g_Runs, 2);
     EXPECT_EQ(g_LastParam, 1);
+
+    // The rows' texts keep out of the command zone (and, centred, as far from
+    // the left), drawn smaller when long; a list without a zone uses its width.
+    list->AddRow(L"anna");
+    qelcore::CRenderSystem* rs = core->GetRender();
+    rs->Begin();
+    form->Render();
+    std::vector<qelmath::Rect2<float>> rects;
+    for (const qelcore::SDrawRecord& r : rs->FrameJournal())
+        if (r.kind == qelcore::SDrawRecord::Text) rects.push_back(r.rect);
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_FLOAT_EQ(rects[0].right - rects[0].left, 200.0f);
+    EXPECT_LE(rects[1].right - rects[1].left, 200.0f - 2 * 40.0f);
+    EXPECT_GT(rects[1].right - rects[1].left, 200.0f - 2 * 50.0f);
+    EXPECT_FLOAT_EQ((rects[1].left + rects[1].right) * 0.5f, (rects[0].left + rects[0].right) * 0.5f);
 }
 
 TEST_F(GuiFixture, GuiEditTakesTypedCharactersUpToItsMaximalLength)

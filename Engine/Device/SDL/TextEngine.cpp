@@ -18,6 +18,21 @@ namespace {
 // The face that stands in for a font the game names but we cannot use.
 constexpr const char* kDefaultFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// Where a letter the text's face lacks is looked for, in this order (a player
+// may type a name in any script): the default face, then Debian's small
+// faces for Chinese, Japanese and Korean and for symbols and emoji
+// (scripts/install-deps.sh installs the first of each kind). Files that are
+// not there are passed over.
+constexpr const char* kFallbackFaces[] = {
+    kDefaultFace,
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+    "/usr/share/fonts/truetype/unifont/unifont.ttf",
+};
+
 bool ReadFile(const char* path, std::vector<std::uint8_t>& out)
 {
     FILE* f = std::fopen(path, "rb");
@@ -60,6 +75,7 @@ CTextEngine::CTextEngine()
 CTextEngine::~CTextEngine()
 {
     mSizes.clear();
+    mFallbacks.clear();
     mFaces.clear(); // before the library
     if (mLibrary) FT_Done_FreeType(static_cast<FT_Library>(mLibrary));
 }
@@ -145,6 +161,25 @@ bool CTextEngine::Place(int w, int h, int& page, int& x, int& y)
     return true;
 }
 
+CTextEngine::SFace* CTextEngine::FallbackFor(char32_t c)
+{
+    if (!mFallbacksTried) {
+        mFallbacksTried = true;
+        for (const char* path : kFallbackFaces) {
+            auto f = std::make_unique<SFace>();
+            if (!ReadFile(path, f->bytes) ||
+                FT_New_Memory_Face(static_cast<FT_Library>(mLibrary), f->bytes.data(),
+                                   static_cast<FT_Long>(f->bytes.size()), 0, &f->face) != 0)
+                continue;
+            FT_Select_Charmap(f->face, FT_ENCODING_UNICODE);
+            mFallbacks.push_back(std::move(f));
+        }
+    }
+    for (const auto& f : mFallbacks)
+        if (FT_Get_Char_Index(f->face, static_cast<FT_ULong>(c)) != 0) return f.get();
+    return nullptr;
+}
+
 const CTextEngine::SGlyph& CTextEngine::GlyphOf(SFace& face, SSize& size, int pixelHeight, bool bold, char32_t c)
 {
     auto it = size.glyphs.find(c);
@@ -152,6 +187,12 @@ const CTextEngine::SGlyph& CTextEngine::GlyphOf(SFace& face, SSize& size, int pi
     SGlyph& g = size.glyphs[c];
     if (c < 32) return g; // control characters take no room
     FT_Face f = face.face;
+    if (FT_Get_Char_Index(f, static_cast<FT_ULong>(c)) == 0 && mLibrary) {
+        // Not in this face: the letter from the first face that has it, at the
+        // same pixel height, on this face's baseline. Without one the face's
+        // own "missing" box is drawn.
+        if (SFace* other = FallbackFor(c)) f = other->face;
+    }
     if (FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(pixelHeight)) != 0) return g;
     if (FT_Load_Char(f, static_cast<FT_ULong>(c), FT_LOAD_DEFAULT) != 0) return g;
     if (bold) FT_GlyphSlot_Embolden(f->glyph);

@@ -57,6 +57,8 @@ private:
         std::map<char32_t, SGlyph> glyphs;
     };
     SFace* FaceOf(std::uint32_t handle);
+    // The first fallback face that has the letter, or null.
+    SFace* FallbackFor(char32_t c);
     SSize& SizeOf(SFace& face, std::uint32_t handle, int pixelHeight, bool bold);
     const SGlyph& GlyphOf(SFace& face, SSize& size, int pixelHeight, bool bold, char32_t c);
     bool Place(int w, int h, int& page, int& x, int& y);
@@ -65,6 +67,8 @@ private:
     std::map<std::uint32_t, std::unique_ptr<SFace>> mFaces;
     std::uint32_t mNextFace = 1;
     bool mDefaultTried = false;
+    bool mFallbacksTried = false;
+    std::vector<std::unique_ptr<SFace>> mFallbacks;
     std::map<std::tuple<std::uint32_t, int, bool>, SSize> mSizes;
     std::vector<SPage> mPages;
 };

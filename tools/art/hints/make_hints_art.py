@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes this set's art.json: the hint box and its pointer, the field's hint
 arrow, the recipe card of every building kind and level (what one batch takes
-and makes, from Data/Logic/Buildings.xml and the goods' names of
-DataLoc/Texts/Goods.xml) and the transport's hint. Run it, then
+and makes, from Data/Logic/Buildings.xml and the goods' names: one of a good
+as DataLoc/Texts/Goods.xml names it, more as DataLoc/Texts/Level.xml does,
+the names the market shows) and the transport's hint. Run it, then
 tools/make_art.py tools/art/hints."""
 import json
 import os
@@ -23,15 +24,23 @@ def esc(s):
 
 
 def main():
-    names = {}
-    for t in ET.parse(os.path.join(ROOT, "GameData/DataLoc/Texts/Goods.xml")).getroot().iter("Text"):
-        names[t.get("Key")[2:]] = t.get("Value")
+    def good_names(path):
+        found = {}
+        for section in ET.parse(os.path.join(ROOT, path)).getroot().iter("Section"):
+            if section.get("Name") == "k_market_menu":
+                for t in section.iter("Text"):
+                    found[t.get("Key")[2:]] = t.get("Value")
+        return found
+
+    names = good_names("GameData/DataLoc/Texts/Goods.xml")
+    plurals = good_names("GameData/DataLoc/Texts/Level.xml")
     buildings = {b.tag: b for b in ET.parse(os.path.join(ROOT, "GameData/Data/Logic/Buildings.xml")).getroot()}
 
     def goods(element):
         if element is None:
             return ""
-        return ", ".join("%s %s" % (n, names.get(w, w)) for w, n in element.attrib.items())
+        return ", ".join("%s %s" % (n, names.get(w, w) if n == "1" else plurals.get(w, names.get(w, w)))
+                         for w, n in element.attrib.items())
 
     textures = [
         {"name": "hints_back", "svg": "back.svg", "width": 320, "height": 200},

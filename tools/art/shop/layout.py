@@ -126,13 +126,18 @@ def lock():
 
 
 def glow(w):
+    """A soft glow with rays that fade out before the picture's edge, so no
+    edge of it shows where the glow meets a frame."""
     c = w / 2
-    rays = "".join(f'<path d="M{c},{c} L{c + c * 0.98 * math.cos(a * math.pi / 6):.1f},'
-                   f'{c + c * 0.98 * math.sin(a * math.pi / 6):.1f}" stroke="#ffe27a" '
+    rays = "".join(f'<path d="M{c},{c} L{c + c * 0.9 * math.cos(a * math.pi / 6):.1f},'
+                   f'{c + c * 0.9 * math.sin(a * math.pi / 6):.1f}" stroke="#ffe27a" '
                    f'stroke-width="5" opacity="0.55"/>' for a in range(12))
     return (f'<defs><radialGradient id="g"><stop offset="0.3" stop-color="#fff3a8" stop-opacity="0.7"/>'
-            f'<stop offset="1" stop-color="#ffb700" stop-opacity="0"/></radialGradient></defs>'
-            f'<circle cx="{c}" cy="{c}" r="{c}" fill="url(#g)"/>' + rays)
+            f'<stop offset="1" stop-color="#ffb700" stop-opacity="0"/></radialGradient>'
+            f'<radialGradient id="f"><stop offset="0.2" stop-color="#fff" stop-opacity="1"/>'
+            f'<stop offset="0.9" stop-color="#fff" stop-opacity="0"/></radialGradient>'
+            f'<mask id="m"><circle cx="{c}" cy="{c}" r="{c}" fill="url(#f)"/></mask></defs>'
+            f'<circle cx="{c}" cy="{c}" r="{c}" fill="url(#g)"/><g mask="url(#m)">' + rays + '</g>')
 
 
 def collection_item(i):
@@ -241,7 +246,8 @@ t_weapons = {s: svg(f"w_{s}", 64, 160, weapon(s)) for s in SLOTS}
 
 
 def slot_x(i):
-    return -275 + 110 * i
+    # The glows (150 wide) of the end slots stay inside the chest's inner frame (x -350..350).
+    return -250 + 100 * i
 
 
 model(BACKS + "back_sundyk.qelm", "The weapon chest: its inside, the six weapons and the glow of the chosen one.",

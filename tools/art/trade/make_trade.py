@@ -3,7 +3,9 @@
 trade_sheet.svg) and the forms that use it: the warehouse window, its line,
 the contract form and the four well forms (GameData/Data/Interface).
 
-One sheet of labelled tiles serves every picture; tools/make_art.py then
+One sheet of tiles serves every picture: a disc, tag or plate with a word
+where the form shows one (OK, ALL, UP) or else a picture of what it stands
+for (tools/art/pictures.py; the goods are those of the goods set); tools/make_art.py then
 draws it and builds the models. Run it after changing the layout below,
 then tools/make_art.py tools/art/trade.
 
@@ -13,18 +15,21 @@ corner with y down, which form_xy works out.
 """
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 INTERFACE = os.path.join(ROOT, "GameData", "Data", "Interface")
+sys.path.insert(0, os.path.dirname(HERE))
+import pictures  # noqa: E402
 CELL = 64
 COLS = 16
 
-tiles = []  # (name, label, fill, shape)
+tiles = []  # (name, label, fill, shape, picture)
 
 
-def tile(name, label, fill, shape="round"):
-    tiles.append((name, label, fill, shape))
+def tile(name, label, fill, shape="round", pic=None):
+    tiles.append((name, label, fill, shape, pic))
     return len(tiles) - 1
 
 
@@ -80,10 +85,8 @@ ANCHORS = [(235, -40), (385, -40)]
 PRODUCTS = ["bomby", "morda", "sok", "katapulty", "gaz", "tykva", "chesnok", "kamen", "doski", "brain",
             "dynomite", "box", "bombox", "musor1", "tkamen", "golem", "golems", "katushka", "web", "spider",
             "rope"]
-PRODUCT_LABELS = {"bomby": "BMB", "morda": "MRD", "sok": "SOK", "katapulty": "KAT", "gaz": "GAZ", "tykva": "PMP",
-                  "chesnok": "GRL", "kamen": "STN", "doski": "BRD", "brain": "BRN", "dynomite": "DYN",
-                  "box": "BOX", "bombox": "BBX", "musor1": "ROT", "tkamen": "TST", "golem": "GLM",
-                  "golems": "GLS", "katushka": "KTS", "web": "WEB", "spider": "SPD", "rope": "RPE"}
+# The goods set names the two golems' drawing by its first frame.
+GOOD_PICTURES = {"golems": "golems_01"}
 
 menu_objects = []
 menu_picks = []
@@ -98,12 +101,12 @@ looks = {"sklad_menu_ok": ("OK", "#3a7a3a", "plate"), "sklad_menu_ok_over": ("OK
          "sklad_menu_cancel": ("X", "#7a3a3a", "plate"), "sklad_menu_cancel_over": ("X", "#a05a5a", "plate"),
          "sklad_line_back": ("", "#3a2c48", "plate"), "sklad_line_one": ("1", "#4a6a9a", "tag"),
          "sklad_line_one_dis": ("1", "#505050", "tag"), "sklad_line_all": ("ALL", "#4a8a6a", "tag"),
-         "sklad_line_all_dis": ("ALL", "#505050", "tag"), "sklad_coin": ("$", "#e0b030", "round"),
-         "sklad_transport0": ("CART", "#a07040", "plate"), "sklad_transport1": ("TRUCK", "#4070a0", "plate"),
-         "sklad_transport2": ("STEAM", "#707070", "plate"), "sklad_title": ("", "#4a2a5a", "plate")}
-for name, (label, fill, shape) in looks.items():
+         "sklad_line_all_dis": ("ALL", "#505050", "tag"), "sklad_coin": ("", "", "bare", "good:monetka"),
+         "sklad_transport0": ("", "#e8d8a8", "plate", "cart"), "sklad_transport1": ("", "#e8d8a8", "plate", "truck"),
+         "sklad_transport2": ("", "#e8d8a8", "plate", "steam"), "sklad_title": ("", "#4a2a5a", "plate")}
+for name, look in looks.items():
     w, h = sizes[name]
-    menu_objects.append(obj(name, quad(tile(name, label, fill, shape), w, h, y=1)))
+    menu_objects.append(obj(name, quad(tile(name, *look), w, h, y=1)))
 
 # The slot box and its five fill bars, all pivoted on the slot's centre.
 box = tile("sklad_pod_yashik", "", "#5a4030", "plate")
@@ -141,19 +144,20 @@ menu_objects.append(obj("kontrakt_up", rolled(ku, 146, 18, 0, 10, -75, 2)))
 menu_objects.append(obj("kontrakt_up_alpha", rolled(ka, 140, 10, 0, 2, -75, 3)))
 menu_objects.append(obj("kontrakt_down", rolled(ku, 146, 18, 0, -10, 75, 2)))
 menu_objects.append(obj("kontrakt_down_alpha", rolled(ka, 140, 10, 0, -2, 75, 3)))
-menu_objects.append(obj("kontrakt_coin", rolled(tile("kontrakt_coin", "$", "#e0b030"), 20, 20, 45, 10, -75, 4)))
-menu_objects.append(obj("kontrakt_check", quad(tile("kontrakt_check", "V", "#30a030"), 20, 20, y=6)))
+menu_objects.append(obj("kontrakt_coin", rolled(tile("kontrakt_coin", "", "", "bare", "good:monetka"), 20, 20, 45, 10, -75, 4)))
+menu_objects.append(obj("kontrakt_check", quad(tile("kontrakt_check", "", "#2a1f33", "round", "check"), 20, 20, y=6)))
 menu_objects.append(obj("kontrakt_done", quad(tile("kontrakt_done", "DONE", "#208020", "tag"), 80, 44, y=6)))
 
 # --- icons shared with the field icons -------------------------------------------------
 
 icon_objects = []
 for word in PRODUCTS:
-    icon_objects.append(obj("sklad_ico_" + word, quad(tile("sklad_ico_" + word, PRODUCT_LABELS[word], "#3a6a8a"),
+    icon_objects.append(obj("sklad_ico_" + word, quad(tile("sklad_ico_" + word, "", "#3a6a8a", "round",
+                                                                "good:" + GOOD_PICTURES.get(word, word)),
                                                       28, 28, y=4)))
-icon_objects.append(obj("pole_ico_apteka", quad(tile("pole_ico_apteka", "MED", "#d04040"), 40, 40, y=4)))
-icon_objects.append(obj("pole_ico_boloto", quad(tile("pole_ico_boloto", "SLM", "#40a040"), 30, 30, y=4)))
-icon_objects.append(obj("pole_ico_fuel", quad(tile("pole_ico_fuel", "OIL", "#302018"), 22, 22, y=4)))
+icon_objects.append(obj("pole_ico_apteka", quad(tile("pole_ico_apteka", "", "#f0e8f0", "round", "potion"), 40, 40, y=4)))
+icon_objects.append(obj("pole_ico_boloto", quad(tile("pole_ico_boloto", "", "#2a3a2a", "round", "slime"), 30, 30, y=4)))
+icon_objects.append(obj("pole_ico_fuel", quad(tile("pole_ico_fuel", "", "#e8d8a8", "round", "oil"), 22, 22, y=4)))
 
 # --- wells -------------------------------------------------------------------------------
 
@@ -165,14 +169,14 @@ BOLOTO_BTN = (-405, -200)
 
 dom_objects = []
 dom_picks = []
-house = tile("apteka_house", "MED", "#b0b0c8", "plate")
+house = tile("apteka_house", "", "#b0b0c8", "plate", "potion")
 for f in range(1, 17):
     dz = [0, 1, 2, 1][f % 4]
     dom_objects.append(obj("pole_dom_apteka1_%02d" % f, quad(house, 100, 90, x=APTEKA[0], z=APTEKA[1] + dz, y=1)))
 for i in range(4):
     dom_picks.append(pick("dom_apteka_res_%02d_T" % (i + 1), APTEKA[0] - 30 + 20 * i, APTEKA[1] + 58, 16, 16))
 for level, (w, h, fill) in enumerate(((80, 100, "#6a5a4a"), (90, 112, "#7a6048"), (100, 124, "#8a6a40"))):
-    d = tile("derrick%d" % (level + 1), "OIL%d" % (level + 1), fill, "plate")
+    d = tile("derrick%d" % (level + 1), "", fill, "plate", "derrick%d" % (level + 1))
     for f in range(1, 17):
         dz = [0, 2, 4, 2][f % 4]
         dom_objects.append(obj("pole_dom_neft%d_%02d" % (level + 1, f),
@@ -186,8 +190,8 @@ for f in range(1, 17):
     dom_objects.append(obj("pod_neft_%02d" % f, quad(ring, size, size, y=3)))
 
 well_objects = []
-well_objects.append(obj("well_gribnik_use", quad(tile("well_gribnik_use", "BLOOD", "#a02030", "roundtop"), 56, 56, y=2)))
-well_objects.append(obj("well_boloto_use", quad(tile("well_boloto_use", "SLIME", "#308030", "roundtop"), 56, 56, y=2)))
+well_objects.append(obj("well_gribnik_use", quad(tile("well_gribnik_use", "BLOOD", "#a02030", "roundtop", "blood"), 56, 56, y=2)))
+well_objects.append(obj("well_boloto_use", quad(tile("well_boloto_use", "SLIME", "#308030", "roundtop", "slime"), 56, 56, y=2)))
 well_objects.append(obj("well_trigger", quad(tile("well_trigger", "", "#ffffff", "plate"), 10, 10, y=0, alpha=0)))
 well_objects.append(obj("well_price_ok", quad(tile("well_price_ok", "", "#306030", "plate"), 64, 22, y=2)))
 well_objects.append(obj("well_price_low", quad(tile("well_price_low", "", "#703030", "plate"), 64, 22, y=2)))
@@ -204,7 +208,7 @@ sun_objects.append(obj("pole_sun_light_spot", quad(spot, 96, 56, y=1)))
 ray = tile("sun_ray", "", "#fff8c0", "tag")
 for i in range(7):
     sun_objects.append(obj("pole_sun_light_%02d" % i, pivoted(ray, 12, 110, -27 + 9 * i, 55, y=3)))
-sun_objects.append(obj("pole_sun_light_weed", quad(tile("sun_weed", "CAC", "#3a9a3a"), 34, 40, y=2)))
+sun_objects.append(obj("pole_sun_light_weed", quad(tile("sun_weed", "", "", "bare", "cactus"), 34, 40, y=2)))
 sun_objects.append(obj("pole_sun_light_weed_burn", quad(tile("sun_weed_burn", "", "#2a2018"), 34, 30, y=2)))
 sun_objects.append(obj("antisun_fireball", quad(tile("sun_fireball", "", "#f08020"), 30, 30, y=4)))
 sun_objects.append(obj("antisun_cloud", quad(tile("sun_cloud", "", "#808080"), 40, 30, y=4)))
@@ -221,9 +225,11 @@ timer_objects = [
 def svg():
     rows = (len(tiles) + COLS - 1) // COLS
     out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">' % (COLS * CELL, rows * CELL)]
-    for n, (name, label, fill, shape) in enumerate(tiles):
+    for n, (name, label, fill, shape, pic) in enumerate(tiles):
         x0, y0 = (n % COLS) * CELL, (n // COLS) * CELL
-        if shape in ("round", "roundtop"):
+        if shape == "bare":
+            pass
+        elif shape in ("round", "roundtop"):
             out.append('<circle cx="%d" cy="%d" r="29" fill="%s" stroke="#1a1020" stroke-width="4"/>'
                        % (x0 + 32, y0 + 32, fill))
         elif shape == "tag":
@@ -232,6 +238,12 @@ def svg():
         else:
             out.append('<rect x="%d" y="%d" width="60" height="60" rx="8" fill="%s" fill-opacity="0.95" '
                        'stroke="#c8a860" stroke-width="3"/>' % (x0 + 2, y0 + 2, fill))
+        if pic:
+            # Below the word of a "roundtop" button, else filling the tile.
+            inset, top = (0, 0) if shape == "bare" else (8, 0)
+            if shape == "roundtop":
+                inset, top = 16, 8
+            out.append(pictures.place_svg(pictures.picture(pic), x0 + inset, y0 + inset + top, CELL - 2 * inset))
         if label and shape == "roundtop":
             out.append('<text x="%d" y="%d" font-family="DejaVu Sans" font-weight="bold" font-size="11" '
                        'text-anchor="middle" fill="#ffffff" stroke="#000000" stroke-width="0.6">%s</text>'
