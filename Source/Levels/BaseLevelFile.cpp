@@ -306,7 +306,9 @@ bool CBaseLevel::LoadLevel(int loadParam)
     mMoney = 0;
     qelxml::ReadInt(root, "StartMoney", mMoney, 0, kNoLimit);
     int workers = 0;
-    qelxml::ReadInt(root, "WorkersNum", workers, 0, kNoLimit - 500);
+    // The count is the value + 500, so negative values are how a file asks for
+    // fewer than 500; below -500 there would be a negative count.
+    qelxml::ReadInt(root, "WorkersNum", workers, -500, kNoLimit - 500);
     mFreeWorkers = workers + 500;
     if (mPanel) mPanel->SetWorkersNum(mFreeWorkers);
 

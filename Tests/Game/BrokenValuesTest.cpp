@@ -262,7 +262,9 @@ TEST_F(BrokenLevelValues, TheLevelLogsEachBadValueAndKeepsItsDefaultOrClamp)
         "<ZombieWaves><Wave StartFrom='10' Dohl1='2'/></ZombieWaves></Level>";
     const std::vector<SEdit> edits = {
         {"Level", "StartMoney", "-1", 0},       {"Level", "StartMoney", "lots", 0},
-        {"Level", "WorkersNum", "-600", 499}, // 0 + 500, less the creature at the start   {"Building", "Ready", "abc", 2},
+        // -500 leaves no free worker, so the start creature is not made either.
+        {"Level", "WorkersNum", "-600", 0},
+        {"Building", "Ready", "abc", 2},
         {"Building", "maxUpLevel", "99999999", 2}, {"Building", "maxUpLevel", "-1", 0},
         {"Creature", "Ready", "99999999", 100}, {"Wave", "Dohl1", "-2", 0},
         {"Wave", "StartFrom", "inf", 0},
