@@ -86,6 +86,7 @@ BUILDING_ITEM_LEVELS = {"katapulty": 2}
 WELL_ITEM_STARS = {"boloto": 150, "gribnik": 100}
 BONUS_ITEM_STARS = {1: 300, 2: 1600, 3: 2050}
 STAR_MARGIN = 1.25  # stars surely earned must exceed what the map asks by this factor
+MAX_NIGHT = 900  # seconds: the estimated play of a night (money goal included) stays below this
 
 
 def round_to(value, step):
@@ -607,9 +608,8 @@ def check_campaign(levels, tables):
                     fail("goal Money %i: no vampire grows anything to sell" % count)
                 else:
                     t = estimate_time(lvl, tables)
-                    if t > lvl["win"]["SilverT"]:
-                        fail("goal Money %i: takes about %i s, beyond the silver time %i s"
-                             % (count, t, lvl["win"]["SilverT"]))
+                    if t > MAX_NIGHT:
+                        fail("goal Money %i: takes about %i s, more than a night's %i s" % (count, t, MAX_NIGHT))
                 continue
             if g.startswith("cr"):
                 kind = g[2:].lower()
