@@ -284,7 +284,7 @@ def design(n, tables=None):
 
     # Wells: the oil derrick every night (sky lights come on every night);
     # the mushroom well from night 7, the swamp well from night 9.
-    wells = [{"Type": "fuel", "RecoverTime": 6, "UsePrice": 10 + 5 * min(4, night // 15), "NumItems": 3}]
+    wells = [{"Type": "fuel", "RecoverTime": 6, "UsePrice": 10 + 5 * min(4, night // 15)}]
     if night == 7 or (night > 7 and night % 4 == 3):
         wells.append({"Type": "gribnik", "RecoverTime": 20, "UsePrice": 0, "NumRefills": 3,
                       "NumItems": 3 + night // 15})
