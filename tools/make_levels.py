@@ -86,6 +86,7 @@ BUILDING_ITEM_LEVELS = {"katapulty": 2}
 WELL_ITEM_STARS = {"boloto": 150, "gribnik": 100}
 BONUS_ITEM_STARS = {1: 300, 2: 1600, 3: 2050}
 STAR_MARGIN = 1.25  # stars surely earned must exceed what the map asks by this factor
+MAX_NIGHT = 900  # seconds: the estimated play of a night (money goal included) stays below this
 
 
 def round_to(value, step):
@@ -283,7 +284,7 @@ def design(n, tables=None):
 
     # Wells: the oil derrick every night (sky lights come on every night);
     # the mushroom well from night 7, the swamp well from night 9.
-    wells = [{"Type": "fuel", "RecoverTime": 6, "UsePrice": 10 + 5 * min(4, night // 15), "NumItems": 3}]
+    wells = [{"Type": "fuel", "RecoverTime": 6, "UsePrice": 10 + 5 * min(4, night // 15)}]
     if night == 7 or (night > 7 and night % 4 == 3):
         wells.append({"Type": "gribnik", "RecoverTime": 20, "UsePrice": 0, "NumRefills": 3,
                       "NumItems": 3 + night // 15})
@@ -323,9 +324,9 @@ def design(n, tables=None):
     # Money: start money covers the night's outlay; the money goal asks for
     # a rising profit on top.
     outlay = outlay_of(lvl, goals, tables)
-    lvl["StartMoney"] = round_up(120 + outlay + 6 * night, 10)
+    lvl["StartMoney"] = round_up(120 + outlay + 5 * night, 10)
     if goals and goals[0][0] == "Money":
-        goals[0] = ("Money", lvl["StartMoney"] + round_to(60 + 8 * night, 10))
+        goals[0] = ("Money", lvl["StartMoney"] + round_to(30 + 5 * night, 10))
     lvl["win"] = {"goals": goals[:4]}
     gold, silver = par_times(night, lvl, tables)
     lvl["win"]["GoldT"], lvl["win"]["SilverT"] = gold, silver
@@ -418,27 +419,41 @@ def outlay_of(lvl, goals, tables):
     return cost
 
 
+# A vampire's good comes about every GrowthTime x this, with its walks and the
+# goods that spoil before they are clicked (measured in play on the garden).
+WALK_FACTOR = 1.6
+
+
+def vampires_of(lvl):
+    """How many growers a player keeps on the night: the workers, as many as
+    the first nights' money buys."""
+    return max(1, min(lvl["workers"], 3 + (lvl["n"] + 1) // 8))
+
+
 def income_rate(lvl, tables):
     """Coins a second a player makes by selling what the night's vampires grow
-    (each worker growing the best-paid good it can)."""
+    (each growing the best-paid good it can)."""
     best = 0.0
     for c in lvl["creatures"]:
         info = tables["creatures"][c["Type"]]
-        best = max(best, tables["price"][c["Type"]] / info["growth"])
-    return best * lvl["workers"]
+        best = max(best, tables["price"][c["Type"]] / (info["growth"] * WALK_FACTOR))
+    return best * vampires_of(lvl)
 
 
 def estimate_time(lvl, tables):
-    """Seconds a good player needs for the night's goals: growing the raw goods
-    with all workers busy, the workshops' cycles in a chain, market deliveries,
-    zombies for brains, and the money goal's profit from sales."""
+    """Seconds a player needs for the night's goals: growing the raw goods with
+    the vampires busy, the workshops' cycles in a chain, market deliveries,
+    zombies for brains, and the money goal's earnings from sales (the outlay
+    included, less what the goods counted for the goals fetch once sold)."""
     goals = lvl["win"]["goals"]
     acc = workload(lvl, goals, tables)
-    workers = max(1, lvl["workers"])
+    vampires = vampires_of(lvl)
     grow = 0.0
     for kind, units in acc.get("grown", {}).items():
-        grow += units * tables["creatures"][kind]["growth"]
-    grow /= workers
+        grow += units * tables["creatures"][kind]["growth"] * WALK_FACTOR
+    grow /= vampires
+    goal_value = sum(tables["price"].get(g, 0) * count for g, count in goals
+                     if g != "Money" and not g.startswith("cr"))
     chain = sum(tables["buildings"][k]["time"] * math.ceil(c / 2.0) for k, c in acc.get("cycles", {}).items())
     market = 16.0 * math.ceil(sum(acc.get("bought", {}).values()) / 10.0)
     brains = 0.0
@@ -448,8 +463,8 @@ def estimate_time(lvl, tables):
     money = 0.0
     for g, count in goals:
         if g == "Money":
-            profit = count - lvl["StartMoney"] + outlay_of(lvl, goals, tables)
-            money = max(0.0, profit) / max(0.05, income_rate(lvl, tables))
+            earn = count - lvl["StartMoney"] + outlay_of(lvl, goals, tables) - goal_value
+            money = max(0.0, earn) / max(0.05, income_rate(lvl, tables))
     return 30.0 + max(grow + chain * 0.5 + market + money, brains, 40.0)
 
 
@@ -593,9 +608,8 @@ def check_campaign(levels, tables):
                     fail("goal Money %i: no vampire grows anything to sell" % count)
                 else:
                     t = estimate_time(lvl, tables)
-                    if t > lvl["win"]["SilverT"]:
-                        fail("goal Money %i: takes about %i s, beyond the silver time %i s"
-                             % (count, t, lvl["win"]["SilverT"]))
+                    if t > MAX_NIGHT:
+                        fail("goal Money %i: takes about %i s, more than a night's %i s" % (count, t, MAX_NIGHT))
                 continue
             if g.startswith("cr"):
                 kind = g[2:].lower()

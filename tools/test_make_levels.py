@@ -82,6 +82,20 @@ class CampaignCheck(unittest.TestCase):
             finally:
                 ml.PAR_TIMES, ml._PAR = saved
         self.assertEqual((two["win"]["GoldT"], two["win"]["SilverT"]), (160, 260))
+
+        # Quick measured nights change the times only: the campaign stays proven.
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "par_times.json")
+            with open(path, "w") as f:
+                json.dump({"times": {str(n): 75.0 for n in range(1, 76)}}, f)
+            saved = (ml.PAR_TIMES, ml._PAR)
+            ml.PAR_TIMES, ml._PAR = path, None
+            try:
+                quick = ml.campaign(self.tables)
+            finally:
+                ml.PAR_TIMES, ml._PAR = saved
+        self.assertTrue(all(lvl["win"]["GoldT"] == 120 and lvl["win"]["SilverT"] == 195 for lvl in quick))
+        self.assertEqual(ml.check_campaign(quick, self.tables), [])
         estimated = ml.times_from_measure(ml.estimate_time(three, self.tables))
         self.assertEqual((three["win"]["GoldT"], three["win"]["SilverT"]), estimated)
 
