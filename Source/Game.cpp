@@ -348,6 +348,15 @@ int EnterScreen(int screen, int previous)
 
 } // namespace
 
+void HandOverCurrentPlayer()
+{
+    StoreOwnProgress();
+    SaveCurrentProfile();
+    s_ProgressOwner.clear();
+}
+
+void ForgetProgressOwner() { s_ProgressOwner.clear(); }
+
 CGame::CGame()
 {
     SetEngineGlobals(nullptr);

@@ -127,6 +127,7 @@ void CUserNameMenu::CmdOk(qelgame::CGUIBaseObject* sender, int)
         return;
     }
 
+    HandOverCurrentPlayer();
     g_CurrentProfile = SUserProfile();
     g_CurrentProfile.Name = name;
     g_CurrentProfile.ResetProgress();
