@@ -263,7 +263,8 @@ TEST_F(GuiFixture, GuiEventBitsFollowTheCursorAndTheLeftButton)
         EXPECT_EQ(b->GetEvent(), c.expected);
     }
 
-    // Down and up between two updates: pressed and completed in the same frame.
+    // Down and up between two updates: pressed (and held) in that frame,
+    // completed in the next.
     auto form = LoadForm(kButtonForm);
     CGUIBaseObject* b = form->GetChild(L"B");
     mDown = false;
@@ -273,7 +274,10 @@ TEST_F(GuiFixture, GuiEventBitsFollowTheCursorAndTheLeftButton)
     core->GetInput()->InjectButton(0, false);
     core->GetInput()->Update();
     form->Update(0.016f, cursor.get());
-    EXPECT_EQ(b->GetEvent(), eGUIOver | eGUIPressed | eGUIClick);
+    EXPECT_EQ(b->GetEvent(), eGUIOver | eGUIPressed | eGUIHeld);
+    core->GetInput()->Update();
+    form->Update(0.016f, cursor.get());
+    EXPECT_EQ(b->GetEvent(), eGUIOver | eGUIClick);
 
     // A hidden form hides its children's events.
     Frame(*form, 0, 0, false);
