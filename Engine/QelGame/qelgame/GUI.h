@@ -461,6 +461,14 @@ public:
     // for half a second, off for half a second, on again at every change).
     long Render() override;
     bool CaretShown() const;
+    // Adds the characters typed in this frame (and takes Backspace). The
+    // field's update does it while it has the focus; a window that does not
+    // pass input to its controls yet (while it opens) can call it itself so
+    // that nothing typed is lost. A frame's characters are taken once.
+    void TakeTyped();
+    // What was typed in this frame was meant for something else (the field
+    // was emptied for a new entry): it is not taken.
+    void IgnoreTypedThisFrame();
 
     static constexpr float kCaretHalfPeriod = 0.5f;
     static constexpr wchar_t kCaret = L'|';
@@ -472,6 +480,8 @@ protected:
     bool mFocus = false;
     int mMaxLength = 0; // 0 = no limit
     float mCaretClock = 0.0f; // seconds since the caret last came on
+    bool mTypedTaken = false;
+    std::uint32_t mTypedFrame = 0; // the input frame whose characters were taken
 };
 
 class CGUIForm : public CGUIBaseObject {
