@@ -47,6 +47,7 @@ void CInputSystem::EndFrame(SState& s)
 void CInputSystem::Update()
 {
     ++mFrame;
+    mFrameStartSerial = mPressSerial;
     for (std::uint16_t live : mLive) {
         SState& s = LiveState(live);
         s.pressed = false;

@@ -56,6 +56,9 @@ public:
     std::uint32_t ButtonPressSerial(int button) const;
     // IsButton for a press that began after the one numbered serial.
     bool IsButtonSince(int button, int mode, std::uint32_t serial) const;
+    // The press serial before this frame's presses: something that appears
+    // in this frame takes the presses of the frame and later ones.
+    std::uint32_t FrameStartPressSerial() const { return mFrameStartSerial; }
     // Counts the calls of Update.
     std::uint32_t FrameSerial() const { return mFrame; }
     void SetLongHoldFrames(int frames) { mLongHold = frames < 1 ? 1 : frames; }
@@ -106,6 +109,7 @@ private:
     std::vector<qeldevice::SInputEvent> mCarry;
     static constexpr std::ptrdiff_t kMaxCarried = 64;
     std::uint32_t mPressSerial = 0;
+    std::uint32_t mFrameStartSerial = 0;
     std::uint32_t mFrame = 0;
     std::vector<wchar_t> mTyped;
     int mMouseX = 0, mMouseY = 0;

@@ -272,6 +272,8 @@ protected:
     // Runs the bound command when its event happened.
     virtual void FireCommand(const SGUIInput& in, int events);
     void RunCommand(int param);
+    // Ends the left button's press for everyone: the click was taken here.
+    void ConsumeClick() const;
     // Reads the mouse for this control.
     SGUIInput ReadInput(CMouseCursor* cursor) const;
     // Puts a model of the control's design at the control's placement: the
@@ -325,6 +327,12 @@ protected:
     int mEvent = 0;
     bool mPressedOn = false;
     bool mWasOver = false;
+    // A control that appears (updated again after a frame without, or live
+    // again) notes the input's press serial: a press that began before it
+    // appeared was meant for what lay there, and this control ignores it.
+    bool mUpdated = false;
+    std::uint32_t mLastFrame = 0;
+    std::uint32_t mAppearSerial = 0;
 };
 
 // A text.
