@@ -10,6 +10,8 @@ PACKAGES=(
   zlib1g-dev
   # The real devices: window and input, sound, OpenGL, text, Ogg video.
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libfreetype-dev fonts-dejavu-core
+  # The size an X window really has (full screen without a window manager).
+  libx11-dev
   libtheora-dev libogg-dev libvorbis-dev
   # Drawing the art sets' SVG into textures (tools/make_art.py).
   librsvg2-bin
