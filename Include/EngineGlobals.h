@@ -30,3 +30,9 @@ extern qelgame::CMouseCursor* g_MouseCursor;
 // Points the engine pointers at the subsystems of a core (null clears them;
 // the owned camera, light and cursor are not touched).
 void SetEngineGlobals(qelgame::CGameCore* core);
+
+// The mouse press in progress ends for the game: it reads as up from now on
+// and its release is never reported. Called when a screen, room, window,
+// talk or hint appears (it takes only presses that begin after it came) and
+// when a click has been taken (nothing beneath acts on it too).
+void EndPressInProgress();

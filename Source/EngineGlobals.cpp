@@ -1,5 +1,6 @@
 #include "EngineGlobals.h"
 
+#include "qelcore/InputSystem.h"
 #include "qelgame/GameCore.h"
 
 qelgame::CGameCore* g_GameCore = nullptr;
@@ -26,4 +27,9 @@ void SetEngineGlobals(qelgame::CGameCore* core)
     g_TextManager = core ? core->GetTextManager() : nullptr;
     g_ParticleStateManager = core ? core->GetParticleStateManager() : nullptr;
     g_VideoPlayer = core ? core->GetVideoPlayer() : nullptr;
+}
+
+void EndPressInProgress()
+{
+    if (g_InputSystem) g_InputSystem->ClearStateButtons();
 }

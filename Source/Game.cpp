@@ -348,6 +348,15 @@ int EnterScreen(int screen, int previous)
 
 } // namespace
 
+void HandOverCurrentPlayer()
+{
+    StoreOwnProgress();
+    SaveCurrentProfile();
+    s_ProgressOwner.clear();
+}
+
+void ForgetProgressOwner() { s_ProgressOwner.clear(); }
+
 CGame::CGame()
 {
     SetEngineGlobals(nullptr);
@@ -761,6 +770,8 @@ void CGame::SwitchScreen()
 {
     if (g_NextScreen == g_CurrentScreen) return;
     const int previous = g_CurrentScreen;
+    // The new screen takes only presses that begin after it came.
+    EndPressInProgress();
     // Leaving the profile list may turn the request into a display change.
     LeaveScreen(previous);
     const int current = EnterScreen(g_NextScreen, previous);

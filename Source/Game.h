@@ -108,6 +108,16 @@ extern CLogic* g_Logic;
 extern qelgame::CStaticObject3D* g_SidePanelScene;
 extern qelgame::CStaticObject3D* g_SidePanelDefault;
 
+// Before another player becomes current (chosen in the list, made new): the
+// campaign controller's progress goes into the current profile when it is
+// that player's, and the profile is saved, so nothing he did since the last
+// save is lost. The controller then holds no player's progress until the
+// game screen is entered again (it reloads from the profile there).
+void HandOverCurrentPlayer();
+// The current player's profile is gone (deleted): the controller's progress
+// belongs to nobody, not even to a new player of the same name.
+void ForgetProgressOwner();
+
 class CGame {
 public:
     CGame();

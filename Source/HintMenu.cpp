@@ -232,6 +232,9 @@ bool CHintMenu::Show(const qelmath::Vec3<float>& point, int clearQueue, int with
     mCurrent.state = -1;
     mCurrent.alpha = 0.0f;
     mQueue.push_back(mCurrent);
+    // A hint takes only presses that begin after it came: a click under way
+    // was meant for what lay there (and is not handed to it either).
+    EndPressInProgress();
     Update(0.0f, nullptr);
     return true;
 }
@@ -337,6 +340,8 @@ int CHintMenu::Update(float dt, qelgame::CMouseCursor* cursor)
     if (e.state != 1) return 0;
     const int result = mBox->UpdateBox(dt, cursor);
     if (result & 0x80) {
+        // The click that closed the hint was for the hint only.
+        EndPressInProgress();
         MarkAllDoneWhenChecked();
         mBoxShown = 0;
         PlaySound(e.soundClose);

@@ -367,6 +367,9 @@ void CLogic::DeleteLevel() { DeleteAndClear(mLevel); }
 
 void CLogic::SwitchState()
 {
+    // What comes next (level, map, hub, shop) takes only presses that begin
+    // after it came.
+    EndPressInProgress();
     DeleteLevel();
     mState = mNextState;
     switch (mState) {

@@ -13,6 +13,8 @@ PACKAGES=(
   # Letters the game's faces lack (a player's name in Chinese, an emoji): small
   # fallback faces the text device looks for.
   fonts-wqy-microhei fonts-symbola
+  # The size an X window really has (full screen without a window manager).
+  libx11-dev
   libtheora-dev libogg-dev libvorbis-dev
   # Drawing the art sets' SVG into textures (tools/make_art.py) and the icons.
   librsvg2-bin

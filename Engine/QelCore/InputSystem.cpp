@@ -25,9 +25,9 @@ CInputSystem::SState* CInputSystem::KeySlot(bool virtualKey, int code)
     return &LiveState(live);
 }
 
-void CInputSystem::Apply(SState& s, bool down)
+bool CInputSystem::Apply(SState& s, bool down)
 {
-    if (down == s.down) return; // key repeat, or an up without a down (cleared state)
+    if (down == s.down) return false; // key repeat, or an up without a down (cleared state)
     s.down = down;
     if (down) {
         s.pressed = true;
@@ -35,6 +35,7 @@ void CInputSystem::Apply(SState& s, bool down)
     } else {
         s.released = true;
     }
+    return true;
 }
 
 void CInputSystem::EndFrame(SState& s)
@@ -45,6 +46,8 @@ void CInputSystem::EndFrame(SState& s)
 
 void CInputSystem::Update()
 {
+    ++mFrame;
+    mFrameStartSerial = mPressSerial;
     for (std::uint16_t live : mLive) {
         SState& s = LiveState(live);
         s.pressed = false;
@@ -53,19 +56,49 @@ void CInputSystem::Update()
     for (SState& s : mButtons) { s.pressed = false; s.released = false; }
     mTyped.clear();
 
-    for (const qeldevice::SInputEvent& e : mPending) {
+    // One change of each key and button per frame: a press and its release
+    // that came between two frames read as pressed (and held) in this frame
+    // and released in the next, so code that asks for a held button sees a
+    // quick click too. The edges beyond the first wait for the next frames,
+    // in order; everything else (mouse moves, typed text) takes effect now.
+    std::vector<qeldevice::SInputEvent> events;
+    events.swap(mCarry);
+    events.insert(events.end(), mPending.begin(), mPending.end());
+    mPending.clear();
+    std::vector<const SState*> changed, waiting;
+    auto has = [](const std::vector<const SState*>& v, const SState* s) {
+        return s && std::find(v.begin(), v.end(), s) != v.end();
+    };
+    // The states of a key or button event (a key has two: its codes).
+    auto take = [&](const qeldevice::SInputEvent& e, std::array<SState*, 2> states, bool down) {
+        bool wait = false;
+        for (SState* s : states)
+            if (s && (has(waiting, s) || (down != s->down && has(changed, s)))) wait = true;
+        if (wait) {
+            for (SState* s : states)
+                if (s && !has(waiting, s)) waiting.push_back(s);
+            mCarry.push_back(e);
+            return;
+        }
+        for (SState* s : states) {
+            if (!s || !Apply(*s, down)) continue;
+            changed.push_back(s);
+            if (down) s->stamp = ++mPressSerial;
+        }
+    };
+
+    for (const qeldevice::SInputEvent& e : events) {
         switch (e.kind) {
         case qeldevice::SInputEvent::KeyDown:
-        case qeldevice::SInputEvent::KeyUp: {
-            bool down = e.kind == qeldevice::SInputEvent::KeyDown;
-            if (SState* s = KeySlot(false, e.scanCode)) Apply(*s, down);
-            if (SState* s = KeySlot(true, e.virtualKey)) Apply(*s, down);
+        case qeldevice::SInputEvent::KeyUp:
+            take(e, {KeySlot(false, e.scanCode), KeySlot(true, e.virtualKey)},
+                 e.kind == qeldevice::SInputEvent::KeyDown);
             break;
-        }
         case qeldevice::SInputEvent::ButtonDown:
         case qeldevice::SInputEvent::ButtonUp:
             if (e.button >= 0 && static_cast<std::size_t>(e.button) < mButtons.size())
-                Apply(mButtons[static_cast<std::size_t>(e.button)], e.kind == qeldevice::SInputEvent::ButtonDown);
+                take(e, {&mButtons[static_cast<std::size_t>(e.button)], nullptr},
+                     e.kind == qeldevice::SInputEvent::ButtonDown);
             break;
         case qeldevice::SInputEvent::MouseMove:
             mMouseX = e.x;
@@ -76,7 +109,10 @@ void CInputSystem::Update()
             break;
         }
     }
-    mPending.clear();
+    // A backlog this long means frames that last seconds; its oldest edges
+    // are stale by now.
+    if (mCarry.size() > static_cast<std::size_t>(kMaxCarried))
+        mCarry.erase(mCarry.begin(), mCarry.end() - kMaxCarried);
 
     // A key leaves the live list once it is idle: up, neither pressed nor
     // released this frame, and with nothing to carry into the next one.
@@ -84,10 +120,20 @@ void CInputSystem::Update()
     mLive.erase(std::remove_if(mLive.begin(), mLive.end(),
                                [this](std::uint16_t live) {
                                    const SState& s = LiveState(live);
-                                   return !s.down && !s.was && !s.pressed && !s.released && s.heldFrames == 0;
+                                   return !s.down && !s.was && !s.pressed && !s.released && s.heldFrames == 0 &&
+                                          !CarriesKey(live);
                                }),
                 mLive.end());
     for (SState& s : mButtons) EndFrame(s);
+}
+
+bool CInputSystem::CarriesKey(std::uint16_t live) const
+{
+    for (const qeldevice::SInputEvent& e : mCarry) {
+        if (e.kind != qeldevice::SInputEvent::KeyDown && e.kind != qeldevice::SInputEvent::KeyUp) continue;
+        if (live == e.scanCode || live == 256 + e.virtualKey) return true;
+    }
+    return false;
 }
 
 bool CInputSystem::Test(const SState& s, int mode) const
@@ -117,6 +163,17 @@ bool CInputSystem::IsButton(int button, int mode) const
     return Test(mButtons[static_cast<std::size_t>(button)], mode);
 }
 
+std::uint32_t CInputSystem::ButtonPressSerial(int button) const
+{
+    if (button < 0 || static_cast<std::size_t>(button) >= mButtons.size()) return 0;
+    return mButtons[static_cast<std::size_t>(button)].stamp;
+}
+
+bool CInputSystem::IsButtonSince(int button, int mode, std::uint32_t serial) const
+{
+    return ButtonPressSerial(button) > serial && IsButton(button, mode);
+}
+
 void CInputSystem::ClearAllState()
 {
     mKeys.fill(SState{});
@@ -124,10 +181,27 @@ void CInputSystem::ClearAllState()
     mLive.clear();
     mButtons.fill(SState{});
     mPending.clear();
+    mCarry.clear();
     mTyped.clear();
 }
 
-void CInputSystem::ClearStateButtons() { mButtons.fill(SState{}); }
+void CInputSystem::ClearStateButtons()
+{
+    for (SState& s : mButtons) {
+        const std::uint32_t stamp = s.stamp;
+        s = SState{};
+        s.stamp = stamp;
+    }
+    // The release of the press just ended is no news any more; a later
+    // press that waits in the backlog still counts.
+    for (std::size_t b = 0; b < mButtons.size(); ++b) {
+        auto first = std::find_if(mCarry.begin(), mCarry.end(), [b](const qeldevice::SInputEvent& e) {
+            return (e.kind == qeldevice::SInputEvent::ButtonDown || e.kind == qeldevice::SInputEvent::ButtonUp) &&
+                   e.button == static_cast<int>(b);
+        });
+        if (first != mCarry.end() && first->kind == qeldevice::SInputEvent::ButtonUp) mCarry.erase(first);
+    }
+}
 
 void CInputSystem::Feed(const qeldevice::SInputEvent& e) { mPending.push_back(e); }
 

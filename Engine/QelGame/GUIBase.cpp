@@ -361,6 +361,7 @@ void CGUIBaseObject::ClearState()
     mEvent = 0;
     mPressedOn = false;
     mWasOver = false;
+    mUpdated = false;
     for (CGUIBaseObject* c : mChildren) c->ClearState();
 }
 
@@ -517,9 +518,9 @@ SGUIInput CGUIBaseObject::ReadInput(CMouseCursor* cursor) const
         in.local = GetGlobalMatrix().Inverse().TransformPoint(in.world);
     }
     if (const qelcore::CInputSystem* input = mCore ? mCore->GetInput() : nullptr) {
-        in.pressed = input->IsButton(0, qelcore::eKeyPressed);
-        in.held = input->IsButton(0, qelcore::eKeyHeld);
-        in.released = input->IsButton(0, qelcore::eKeyReleased);
+        in.pressed = input->IsButtonSince(0, qelcore::eKeyPressed, mAppearSerial);
+        in.held = input->IsButtonSince(0, qelcore::eKeyHeld, mAppearSerial);
+        in.released = input->IsButtonSince(0, qelcore::eKeyReleased, mAppearSerial);
     }
     return in;
 }
@@ -537,6 +538,12 @@ long CGUIBaseObject::Update(float seconds, CMouseCursor* cursor)
     if (!IsLive()) {
         ClearState();
         return 0;
+    }
+    if (const qelcore::CInputSystem* input = mCore ? mCore->GetInput() : nullptr) {
+        const std::uint32_t frame = input->FrameSerial();
+        if (!mUpdated || (frame != mLastFrame && frame != mLastFrame + 1)) mAppearSerial = input->FrameStartPressSerial();
+        mUpdated = true;
+        mLastFrame = frame;
     }
     SGUIInput in = ReadInput(cursor);
     int ev = 0;
@@ -572,7 +579,16 @@ long CGUIBaseObject::Update(float seconds, CMouseCursor* cursor)
 
 void CGUIBaseObject::FireCommand(const SGUIInput&, int events)
 {
-    if (events & mCommandEvent) RunCommand(0);
+    if (!(events & mCommandEvent)) return;
+    // A click that runs a command is this control's: nothing else (the
+    // window beneath, a field that asks for a released button) takes it too.
+    if (events & mCommandEvent & eGUIClick) ConsumeClick();
+    RunCommand(0);
+}
+
+void CGUIBaseObject::ConsumeClick() const
+{
+    if (qelcore::CInputSystem* input = mCore ? mCore->GetInput() : nullptr) input->ClearStateButtons();
 }
 
 void CGUIBaseObject::RunCommand(int param)

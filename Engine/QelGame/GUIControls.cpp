@@ -341,6 +341,14 @@ long CGUIEdit::LoadKind(TiXmlElement* element, DWORD)
     return 0;
 }
 
+void CGUIEdit::IgnoreTypedThisFrame()
+{
+    const qelcore::CInputSystem* input = mCore ? mCore->GetInput() : nullptr;
+    if (!input) return;
+    mTypedTaken = true;
+    mTypedFrame = input->FrameSerial();
+}
+
 void CGUIEdit::SetFocus(bool focus)
 {
     if (focus && !mFocus) mCaretClock = 0.0f;
@@ -371,8 +379,15 @@ void CGUIEdit::OnInput(float seconds, const SGUIInput& in, int events)
     if (!mFocus) return;
     // Long runs would lose the float's precision; the phase is all that counts.
     mCaretClock = std::fmod(mCaretClock + std::max(seconds, 0.0f), 2.0f * kCaretHalfPeriod);
+    TakeTyped();
+}
+
+void CGUIEdit::TakeTyped()
+{
     const qelcore::CInputSystem* input = mCore ? mCore->GetInput() : nullptr;
-    if (!input) return;
+    if (!input || (mTypedTaken && mTypedFrame == input->FrameSerial())) return;
+    mTypedTaken = true;
+    mTypedFrame = input->FrameSerial();
     const std::wstring before = mText;
     bool sawBackspace = false;
     for (wchar_t c : input->TypedChars()) {

@@ -58,6 +58,7 @@ std::wstring CNewTalker::PageText(int page) const
 void CNewTalker::StartStory(int story)
 {
     if (!mText) return;
+    EndPressInProgress(); // the talk takes only presses that begin after it came
     mPageTimer = 0.0f;
     mPanelAlpha = 0.0f;
     mStory = story;
@@ -75,6 +76,7 @@ void CNewTalker::StartStory(int story)
 void CNewTalker::ShowText(const std::wstring& text)
 {
     if (!mText) return;
+    EndPressInProgress();
     mPageTimer = 0.0f;
     mPageCount = 1;
     mPanelAlpha = 0.0f;
@@ -149,6 +151,9 @@ void CNewTalker::Update(float seconds, qelgame::CMouseCursor* cursor)
                 mTargetPage = mPageCount;
             else
                 ++mTargetPage;
+            // One press turns one page: held on, it does not turn the next
+            // one too, and its release acts on nothing beneath.
+            EndPressInProgress();
         }
     }
 }

@@ -74,6 +74,7 @@ void CUserDeleteMenu::CmdOk(qelgame::CGUIBaseObject* sender, int)
     std::wstring name = menu->mName ? menu->mName->GetText() : L"";
     if (g_ProfileStore && !name.empty()) g_ProfileStore->DeleteProfile(name);
     if (!name.empty() && SameName(name, g_CurrentProfile.Name)) {
+        ForgetProgressOwner();
         g_CurrentProfile.Name.clear();
         g_CurrentProfile.ResetProgress();
         if (g_MainMenu) g_MainMenu->RefreshPlayerName();

@@ -29,6 +29,10 @@ bool MakeCurrent(const std::wstring& name)
     if (!g_ProfileStore) return false;
     SUserProfile found;
     if (g_ProfileStore->FindProfile(name, found) < 0) return false;
+    HandOverCurrentPlayer();
+    // Saved just now: the chosen player's record is read again, so that
+    // choosing the current player keeps what he has.
+    g_ProfileStore->FindProfile(name, found);
     g_CurrentProfile = found;
     WritePlayerName(g_CurrentProfile.Name);
     return true;

@@ -71,6 +71,7 @@ void CUserNameMenu::OpenWindow()
     if (mEdit) {
         mEdit->SetText(L"");
         mEdit->SetFocus(true);
+        mEdit->IgnoreTypedThisFrame();
     }
     // An empty name cannot be confirmed from the first frame on.
     UpdateButtons();
@@ -89,6 +90,13 @@ void CUserNameMenu::CloseWindow()
 long CUserNameMenu::Update(float seconds, qelgame::CMouseCursor* cursor)
 {
     if (mAnimState != WindowAnim::eAnimIdle) {
+        // The player may start typing the moment the window comes: what he
+        // types while it slides in goes into the name.
+        if (mAnimState == WindowAnim::eAnimOpening && mEdit) {
+            mEdit->TakeTyped();
+            FitTypedName();
+            UpdateButtons();
+        }
         AnimateWindow(seconds);
         return 0;
     }
@@ -127,6 +135,7 @@ void CUserNameMenu::CmdOk(qelgame::CGUIBaseObject* sender, int)
         return;
     }
 
+    HandOverCurrentPlayer();
     g_CurrentProfile = SUserProfile();
     g_CurrentProfile.Name = name;
     g_CurrentProfile.ResetProgress();

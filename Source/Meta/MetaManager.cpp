@@ -260,6 +260,7 @@ void CMetaManager::GoTo(int code)
     mNoRoom = false;
     if (!mRoom) {
         mCurrentRoom = code;
+        EndPressInProgress();
         mRoom = CreateMetaRoom(code, this);
         if (mRoom) {
             mRoom->OnEnter();
@@ -313,6 +314,7 @@ void CMetaManager::Update(float seconds, qelgame::CMouseCursor* cursor)
             }
         }
         mCurrentRoom = mRequestedRoom;
+        EndPressInProgress(); // the new room takes only presses that begin after it came
         mRoom = CreateMetaRoom(mCurrentRoom, this);
         if (mRoom) mRoom->OnEnter();
         mNoRoom = mRoom == nullptr;

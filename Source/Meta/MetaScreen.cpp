@@ -144,6 +144,8 @@ bool CMetaScreen::RequestTransition(int code)
     if (mState != eIdle || (g_NewTalker && g_NewTalker->IsActive())) return false;
     mTargetRoom = code;
     mState = eLeaving;
+    // The click that sends the player on is not taken by the room as it fades.
+    EndPressInProgress();
     LOG_INFO(L"Hub room %i leaves for %i", mRoomCode, code);
     return true;
 }

@@ -754,6 +754,7 @@ long CMeta_SpecialLevel::Update(float seconds, qelgame::CMouseCursor* cursor)
     if (g_ResultsFade >= 1.0f && mResultsForm) {
         UpdateResults(dt, cursor);
         if (mBOk && (mBOk->GetEvent() & qelgame::eGUIClick)) {
+            EndPressInProgress(); // the click is the button's, not the catapult's
             Finish();
             return 0;
         }

@@ -322,6 +322,9 @@ TEST(CoreDialogManager, LoadsItsListAndShowsABubbleForItsTime)
     EXPECT_TRUE(dialogs.IsActive());
     core.GetInput()->InjectButton(0, false);
     core.GetInput()->InjectButton(0, true);
+    core.GetInput()->Update(); // the release; the new press comes a frame later
+    dialogs.Update(0.01f, nullptr);
+    EXPECT_TRUE(dialogs.IsActive());
     core.GetInput()->Update();
     dialogs.Update(0.01f, nullptr);
     EXPECT_FALSE(dialogs.IsActive());

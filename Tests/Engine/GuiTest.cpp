@@ -263,7 +263,8 @@ TEST_F(GuiFixture, GuiEventBitsFollowTheCursorAndTheLeftButton)
         EXPECT_EQ(b->GetEvent(), c.expected);
     }
 
-    // Down and up between two updates: pressed and completed in the same frame.
+    // Down and up between two updates: pressed (and held) in that frame,
+    // completed in the next.
     auto form = LoadForm(kButtonForm);
     CGUIBaseObject* b = form->GetChild(L"B");
     mDown = false;
@@ -273,7 +274,10 @@ TEST_F(GuiFixture, GuiEventBitsFollowTheCursorAndTheLeftButton)
     core->GetInput()->InjectButton(0, false);
     core->GetInput()->Update();
     form->Update(0.016f, cursor.get());
-    EXPECT_EQ(b->GetEvent(), eGUIOver | eGUIPressed | eGUIClick);
+    EXPECT_EQ(b->GetEvent(), eGUIOver | eGUIPressed | eGUIHeld);
+    core->GetInput()->Update();
+    form->Update(0.016f, cursor.get());
+    EXPECT_EQ(b->GetEvent(), eGUIOver | eGUIClick);
 
     // A hidden form hides its children's events.
     Frame(*form, 0, 0, false);
@@ -732,4 +736,43 @@ TEST_F(GuiFixture, GuiFontsInterfaceScaleAndDefaultFontRecord)
     EXPECT_EQ(form->GetChild(L"A")->GetFont().GetFontName(), L"Font_gui_test");
     LoadDefaultInitFont(nullptr);
     EXPECT_EQ(GetDefInitFont().Name, SInitInfoFont().Name);
+}
+
+// A control takes only presses that begin once it is there, and a click that
+// runs its command is its own: nothing read after it sees that release.
+TEST_F(GuiFixture, GuiControlsTakeOnlyPressesThatBeganAfterTheyCameAndKeepTheirClicks)
+{
+    ResetCommandLog();
+    core->GetScript()->AddCommand(L"GuiTestCmd", CountingCommand);
+    auto form = LoadForm(kButtonForm);
+    CGUIBaseObject* b = form->GetChild(L"B");
+    qelcore::CInputSystem* input = core->GetInput();
+
+    struct SCase {
+        const char* what;
+        int framesAway;   // frames without an update of the form while the button is held
+        bool hidden;      // hidden (not live) instead
+        int runs;
+    };
+    const SCase cases[] = {
+        {"pressed while it was there", 0, false, 1},
+        {"pressed before it was updated again", 2, false, 0},
+        {"pressed while it was hidden", 0, true, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetCommandLog();
+        Frame(*form, 0, 0, false);
+        if (c.hidden) form->SetVisible(false);
+        MoveAndButton(0, 0, true);
+        if (c.framesAway == 0 && !c.hidden) form->Update(0.016f, cursor.get());
+        for (int i = 0; i < c.framesAway; ++i) MoveAndButton(0, 0, true);
+        form->SetVisible(true);
+        Frame(*form, 0, 0, true);
+        Frame(*form, 0, 0, false);
+        EXPECT_EQ(g_Runs, c.runs);
+        EXPECT_EQ(input->IsButton(0, qelcore::eKeyReleased), c.runs == 0)
+            << "the release is seen by others only when no command took it";
+    }
+    EXPECT_NE(b, nullptr);
 }

@@ -24,11 +24,18 @@ const std::vector<SFrame> kScript = {
     {{false}, false, false, true},             // release
     {{}, false, false, false},                 // idle
     {{false}, false, false, false},            // an up without a down is ignored
-    {{true, false}, true, false, true},        // press and release inside one frame
+    {{true, false}, true, true, false},        // press and release inside one frame: held in it,
+    {{}, false, false, true},                  // released in the next
     {{}, false, false, false},
     {{true}, true, true, false},
-    {{false, true}, true, true, true},         // release and press again inside one frame
+    {{false, true}, false, false, true},       // release and press again inside one frame:
+    {{}, true, true, false},                   // the new press comes a frame later
     {{false}, false, false, true},
+    {{true, false, true, false}, true, true, false}, // a double click inside one frame: two clicks
+    {{}, false, false, true},
+    {{}, true, true, false},
+    {{}, false, false, true},
+    {{}, false, false, false},
 };
 
 struct SChannel {
@@ -137,4 +144,49 @@ TEST(InputSystem, MousePositionAndTypedCharactersBelongToTheFrame)
     EXPECT_FALSE(input.IsVKey(0, eKeyHeld));
     EXPECT_FALSE(input.IsKey(999, eKeyHeld));
     EXPECT_FALSE(input.IsButton(-1, eKeyHeld));
+}
+
+// A window that appears notes the press serial and takes only later presses;
+// a consumed click ends its press for everyone, its waiting release included.
+TEST(InputSystem, PressSerialsTellOlderPressesAndAConsumedClickEndsItsPress)
+{
+    CInputSystem input;
+    input.InjectButton(0, true);
+    input.Update();
+    const std::uint32_t appeared = input.PressSerial(); // a window opens under the held press
+    EXPECT_TRUE(input.IsButton(0, eKeyHeld));
+    EXPECT_FALSE(input.IsButtonSince(0, eKeyHeld, appeared));
+    input.InjectButton(0, false);
+    input.Update();
+    EXPECT_TRUE(input.IsButton(0, eKeyReleased));
+    EXPECT_FALSE(input.IsButtonSince(0, eKeyReleased, appeared));
+    input.InjectButton(0, true);
+    input.Update();
+    EXPECT_TRUE(input.IsButtonSince(0, eKeyPressed | eKeyHeld, appeared));
+    EXPECT_GT(input.ButtonPressSerial(0), appeared);
+    EXPECT_EQ(input.ButtonPressSerial(1), 0u);
+
+    // A quick click consumed in the frame it is pressed: no release follows.
+    input.InjectButton(0, false);
+    input.Update();
+    input.InjectButton(0, true);
+    input.InjectButton(0, false);
+    input.Update();
+    ASSERT_TRUE(input.IsButton(0, eKeyPressed));
+    input.ClearStateButtons();
+    EXPECT_FALSE(input.IsButton(0, eKeyPressed | eKeyHeld));
+    input.Update();
+    EXPECT_FALSE(input.IsButton(0, eKeyPressed | eKeyHeld | eKeyReleased));
+    // Held while consumed: up until pressed again, the physical release unseen.
+    input.InjectButton(0, true);
+    input.Update();
+    input.ClearStateButtons();
+    input.Update();
+    EXPECT_FALSE(input.IsButton(0, eKeyHeld));
+    input.InjectButton(0, false);
+    input.Update();
+    EXPECT_FALSE(input.IsButton(0, eKeyReleased));
+    input.InjectButton(0, true);
+    input.Update();
+    EXPECT_TRUE(input.IsButton(0, eKeyPressed | eKeyHeld));
 }

@@ -204,7 +204,9 @@ TEST_F(MenusMainMenu, AClickedButtonAndEscapeInOneFrameRunOneCommand)
     EXPECT_EQ(g_NextScreen, eScreenGame);
     EXPECT_EQ(g_QuitRequested, 0);
 
-    // Escape alone asks to quit.
+    // Escape alone asks to quit (once the first tap's release has passed).
+    Frame(*mMenu, 1.0f / 60.0f, 0.0f, 100.0f);
+    EXPECT_EQ(g_QuitRequested, 0);
     Frame(*mMenu, 1.0f / 60.0f, 0.0f, 100.0f, false, true);
     EXPECT_EQ(g_QuitRequested, 1);
 }

@@ -89,9 +89,12 @@ protected:
         mCursor->SetPosition(static_cast<int>(512 + x), static_cast<int>(384 - z));
         if (down != mDown) mCore->GetInput()->InjectButton(0, down);
         mDown = down;
-        if (escape) mCore->GetInput()->InjectKey(kScanEscape, kVkEscape, true);
+        // A tap: pressed in this frame, released in the next.
+        if (escape) {
+            mCore->GetInput()->InjectKey(kScanEscape, kVkEscape, true);
+            mCore->GetInput()->InjectKey(kScanEscape, kVkEscape, false);
+        }
         mCore->GetInput()->Update();
-        if (escape) mCore->GetInput()->InjectKey(kScanEscape, kVkEscape, false);
     }
     // Frames until the window's animation is over (at most `limit` frames).
     template <class T>

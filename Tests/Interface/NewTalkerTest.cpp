@@ -113,3 +113,26 @@ TEST_F(TalkerTest, ClicksDuringAFadeDoNothingAndAGivenTextClosesWithOneClick)
     for (int i = 0; i < 40; ++i) Step(0.05f);
     EXPECT_FALSE(mTalker->IsActive());
 }
+
+// A quick click (down and up between two frames) turns a page; a press held
+// on turns only one, and a press begun before the talk came turns none.
+TEST_F(TalkerTest, EveryPressTurnsOnePageQuickOrHeldButNotOneFromBeforeTheTalk)
+{
+    Step(0.05f, 0.0f, 0.0f, true); // held when the talk starts
+    mTalker->StartStory(1);
+    for (int i = 0; i < 40; ++i) Step(0.05f, 0.0f, 0.0f, true);
+    EXPECT_EQ(mTalker->mPage, 0) << "the press from before the talk";
+    Step(0.05f);
+    Settle();
+
+    mCore->GetInput()->InjectButton(0, true);
+    mCore->GetInput()->InjectButton(0, false);
+    Step(0.05f);
+    Settle();
+    EXPECT_EQ(mTalker->mPage, 1) << "a quick click";
+
+    for (int i = 0; i < 60; ++i) Step(0.05f, 0.0f, 0.0f, true);
+    EXPECT_EQ(mTalker->mPage, 2) << "held for three seconds: one page";
+    Step(0.05f);
+    EXPECT_TRUE(mTalker->IsActive());
+}

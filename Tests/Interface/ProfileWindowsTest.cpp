@@ -356,3 +356,20 @@ TEST_F(WindowsNameEntry, CancelAndEscape)
 }
 
 } // namespace
+
+// The player may type as soon as the window comes: what he types while it
+// slides in is the start of the name.
+TEST_F(WindowsNameEntry, TextTypedWhileTheWindowSlidesInIsKept)
+{
+    g_CurrentScreen = g_NextScreen = eScreenNewProfileName;
+    entry->OpenWindow();
+    for (wchar_t c : std::wstring(L"../../evil")) {
+        Type(std::wstring(1, c));
+        entry->Update(0.05f, cursor.get());
+    }
+    ASSERT_NE(entry->mAnimState, 0) << "typed during the opening";
+    EXPECT_TRUE(entry->GetOkButton()->GetEnable());
+    Settle(*entry);
+    TypeName(L"/x");
+    EXPECT_EQ(entry->GetTypedName(), L"../../evil/x");
+}

@@ -399,3 +399,37 @@ TEST(HintCharacter, AnAnimatedCharacterPointsLoopingAndBobsBetweenItsBaseAndTheP
     SetEngineGlobals(nullptr);
     qelfile::SetFileSystem(nullptr);
 }
+
+// A hint that comes up under a click on its way takes none of it: not the
+// check box (no "no more hints" the player never asked for), not a button;
+// a later click does, and the click that closes the hint is not reported to
+// whatever reads the mouse after it.
+TEST_F(HintMenuTest, AHintTakesOnlyPressesThatBeginAfterItCame)
+{
+    g_HintDone.fill(0);
+    // Where the check box comes, then pressed there before the hint appears.
+    ASSERT_TRUE(Show(L"hint_zombie_01", V3{0, 0, 0}, 1, 1, 1, 0, 0.0f));
+    const V3 c = mMenu->GetBox()->CheckBox()->GetGlobalMatrix().TransformPoint(V3{});
+    mMenu->Close(1, 0.0f);
+    Step(0.016f, c.x, c.z, false);
+    // A quick click: down in this frame, up in the next; the hint comes up in
+    // the frame of the press and is updated in it.
+    Point(c.x, c.z);
+    mCore->GetInput()->InjectButton(0, true);
+    mCore->GetInput()->InjectButton(0, false);
+    mCore->GetInput()->Update();
+    ASSERT_TRUE(Show(L"hint_zombie_01", V3{0, 0, 0}, 1, 1, 1, 0, 0.0f));
+    mMenu->Update(0.016f, mCursor.get());
+    Step(0.016f, c.x, c.z, false);
+    EXPECT_FALSE(mMenu->GetBox()->GetCheck()) << "the click from before the hint";
+    EXPECT_TRUE(mMenu->IsShown());
+
+    ClickControl(mMenu->GetBox()->CheckBox());
+    EXPECT_TRUE(mMenu->GetBox()->GetCheck()) << "a click made on the hint";
+    const V3 ok = mMenu->GetBox()->Button(qelgame::CGUIMessageBox::eBoxOk)->GetGlobalMatrix().TransformPoint(V3{});
+    Step(0.016f, ok.x, ok.z, true);
+    Step(0.016f, ok.x, ok.z, false);
+    EXPECT_FALSE(mMenu->IsShown());
+    EXPECT_FALSE(mCore->GetInput()->IsButton(0, qelcore::eKeyReleased | qelcore::eKeyHeld))
+        << "the closing click is the hint's alone";
+}

@@ -15,6 +15,9 @@
 #include "Interface/UserExistMenu.h"
 #include "Interface/UserMenu.h"
 #include "Interface/UserNameMenu.h"
+#include "Interface/ShopMenu.h"
+#include "qelgame/GUI.h"
+#include "qelgame/ScriptFunctions.h"
 #include "EngineGlobals.h"
 #include "Logic.h"
 #include "ProfileStore.h"
@@ -441,5 +444,86 @@ TEST_F(ScreenForms, AFormThatFailsToLoadIsNamedAndEndsTheLoading)
         qelfile::SetFileSystem(shipped);
         EXPECT_TRUE(qelcore::JournalContains(c.failure, qelcore::ELogLevel::Error));
         EXPECT_EQ(g_UserMenu, nullptr);
+    }
+}
+
+// Choosing another player in the list, or making a new one, keeps what the
+// player before did since the last save: a purchase in the shop (stars spent,
+// an item's level) and the hints already seen are his when he comes back.
+TEST_F(ScreenQuit, SwitchingPlayersKeepsTheProgressOfThePlayerBefore)
+{
+    CGame& game = StartGame();
+    for (const wchar_t* name : {L"Ana", L"Bogdan"}) {
+        SUserProfile p = Player(name);
+        p.Stars = 2540;
+        p.IntroSeen = 1;
+        g_ProfileStore->SaveProfile(p);
+    }
+    qelgame::CScriptFunctions* script = mApp->GetCore()->GetScript();
+    auto choose = [&](const wchar_t* name, const wchar_t* command) {
+        g_CurrentScreen = g_NextScreen = eScreenProfiles;
+        g_UserMenu->OpenWindow();
+        g_UserMenu->mAnimState = 0;
+        qelgame::CGUIList* list = g_UserMenu->GetList();
+        for (int row = 0; row < list->GetRowCount(); ++row)
+            if (list->GetRowText(row) == std::wstring(name)) list->SetSelect(row);
+        ASSERT_TRUE(script->Execute(command, g_UserMenu, 0));
+    };
+    // Ana plays and buys: 500 stars for one level of the fourth item, and a hint seen.
+    int stars = 2540, level = 0;
+    auto playAsAnaAndBuy = [&](std::size_t hint) {
+        choose(L"Ana", L"UserBCOk");
+        ASSERT_EQ(g_CurrentProfile.Name, L"Ana");
+        g_CurrentScreen = eScreenMainMenu;
+        g_NextScreen = eScreenGame;
+        game.SwitchScreen();
+        ASSERT_EQ(g_Logic->mStars, stars);
+        int levels[CShopMenu::kItemCount];
+        g_Logic->mShop->GetLevels(levels);
+        ASSERT_EQ(levels[3], level);
+        g_Logic->mStars = stars -= 500;
+        levels[3] = level += 1;
+        g_Logic->mShop->SetLevels(levels);
+        g_CurrentProfile.HintDone[hint] = 1;
+        g_CurrentScreen = g_NextScreen = eScreenMainMenu;
+    };
+    auto expectAnaKept = [&](std::size_t hint) {
+        SUserProfile ana;
+        ASSERT_GE(g_ProfileStore->FindProfile(L"Ana", ana), 0);
+        EXPECT_EQ(ana.Stars, stars);
+        EXPECT_EQ(ana.HintDone[hint], 1);
+        EXPECT_EQ(ana.ShopLevels[3 * 4], level);
+        SUserProfile other;
+        ASSERT_GE(g_ProfileStore->FindProfile(L"Bogdan", other), 0);
+        EXPECT_EQ(other.Stars, 2540) << "nothing of Ana's goes to another player";
+        EXPECT_EQ(other.HintDone[hint], 0);
+    };
+
+    {
+        SCOPED_TRACE("OK on another player, and back");
+        playAsAnaAndBuy(7);
+        choose(L"Bogdan", L"UserBCOk");
+        EXPECT_EQ(g_CurrentProfile.Name, L"Bogdan");
+        expectAnaKept(7);
+        playAsAnaAndBuy(8); // the controller reloads her: it sees her purchase
+    }
+    {
+        SCOPED_TRACE("OK on the same player");
+        choose(L"Ana", L"UserBCOk");
+        EXPECT_EQ(g_CurrentProfile.Stars, stars);
+        EXPECT_EQ(g_CurrentProfile.HintDone[8], 1);
+        expectAnaKept(8);
+    }
+    {
+        SCOPED_TRACE("a new player made from the name entry");
+        playAsAnaAndBuy(9);
+        g_CurrentScreen = g_NextScreen = eScreenNewProfileName;
+        g_UserNameMenu->OpenWindow();
+        g_UserNameMenu->mAnimState = 0;
+        g_UserNameMenu->GetEdit()->SetText(L"Ciprian");
+        ASSERT_TRUE(script->Execute(L"UserNBCOk", g_UserNameMenu, 0));
+        EXPECT_EQ(g_CurrentProfile.Name, L"Ciprian");
+        EXPECT_EQ(g_CurrentProfile.HintDone[9], 0);
+        expectAnaKept(9);
     }
 }

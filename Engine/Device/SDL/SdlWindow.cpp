@@ -1,5 +1,6 @@
 #include "SdlWindow.h"
 
+#include "RealWindowSize.h"
 #include "sdldevice/KeyMap.h"
 
 #include "qelcore/QelLog.h"
@@ -181,6 +182,7 @@ bool CSdlWindow::OpenWindow(int width, int height, bool fullScreen)
     if (full) FullScreenSize(mWidth, mHeight);
     mFull = fullScreen;
     mProblem.clear();
+    RefreshRealSize();
     return true;
 }
 
@@ -362,6 +364,9 @@ bool CSdlWindow::Pump(std::vector<qeldevice::EWindowEvent>& windowEvents,
         default: break;
         }
     }
+    // The window may have been resized from outside, or never got the size
+    // SDL asked for: the picture follows what it really has.
+    RefreshRealSize();
     return any;
 }
 
@@ -441,7 +446,46 @@ void CSdlWindow::DrawableSize(int& width, int& height) const
 {
     width = mWidth;
     height = mHeight;
-    if (mWindow) SDL_GL_GetDrawableSize(mWindow, &width, &height);
+    if (!mWindow) return;
+    if (mRealW > 0 && mRealH > 0) {
+        width = mRealW;
+        height = mRealH;
+        return;
+    }
+    SDL_GL_GetDrawableSize(mWindow, &width, &height);
+}
+
+void CSdlWindow::RefreshRealSize()
+{
+    mRealW = mRealH = 0;
+    if (!mWindow || mOffscreen) return;
+    int w = 0, h = 0;
+    if (!RealWindowSize(mWindow, w, h)) return;
+    // The drawable in pixels: on a scaled display it is larger than the
+    // window in screen units by the same ratio SDL reports.
+    int sw = 0, sh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(mWindow, &sw, &sh);
+    SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
+    if (sw > 0 && sh > 0 && dw > 0 && dh > 0) {
+        w = w * dw / sw;
+        h = h * dh / sh;
+    }
+    mRealW = w;
+    mRealH = h;
+}
+
+int CSdlWindow::Width() const
+{
+    int w = 0, h = 0;
+    DrawableSize(w, h);
+    return w > 0 && h > 0 ? w : mWidth;
+}
+
+int CSdlWindow::Height() const
+{
+    int w = 0, h = 0;
+    DrawableSize(w, h);
+    return w > 0 && h > 0 ? h : mHeight;
 }
 
 } // namespace sdldevice

@@ -30,8 +30,12 @@ public:
     bool CanShowWindowed(int width, int height) const override;
     void ShowSystemCursor(bool show) override;
     void RaiseWindow() override;
-    int Width() const override { return mWidth; }
-    int Height() const override { return mHeight; }
+    // The size of the picture the window really shows (its drawable), which
+    // the render system fits the interface into: without a window manager a
+    // full-screen window may keep its first size, and any window may be
+    // resized from outside. Before a window exists: the size asked for.
+    int Width() const override;
+    int Height() const override;
     bool IsFullScreen() const override { return mFull; }
 
     // For the OpenGL render device. The context is null without a window, or
@@ -63,6 +67,10 @@ private:
     bool mExists = false;
     bool mFull = false;
     int mWidth = 0, mHeight = 0;
+    // The size the window system really gave the window, polled once a pump
+    // (0: not known, SDL's own size holds).
+    int mRealW = 0, mRealH = 0;
+    void RefreshRealSize();
     bool mCursorShown = true;
     // SDL's video subsystem is started lazily (the engine asks for display
     // modes before it makes the window).

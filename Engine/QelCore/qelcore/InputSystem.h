@@ -8,7 +8,16 @@
 //   16 held for longer than a click: down now and down at the end of at least
 //      LongHoldFrames() consecutive frames (18 by default, 0.3 s at the game's
 //      60 frames a second); true on every frame of the hold from then on.
-// A frame is the span between two calls of Update.
+// A frame is the span between two calls of Update. Each key and button
+// changes at most once a frame: a press and release between two frames read
+// as pressed and held in one frame and released in the next (a quick click
+// or tap is never missed by code that asks whether it is held); further
+// changes wait for the frames after, in order.
+//
+// Every button press gets a serial number, rising through the run. Something
+// that appears on the screen notes PressSerial() then, and takes only presses
+// with a higher number (IsButtonSince): a press that began before it appeared
+// was meant for what lay there before.
 #include "device/Devices.h"
 
 #include <array>
@@ -37,8 +46,21 @@ public:
     bool IsButton(int button, int mode) const;
     // Everything, pending events too.
     void ClearAllState();
-    // Mouse buttons only (a consumed click); keys and pending events stay.
+    // Mouse buttons only (a consumed click): the press in progress reads as up
+    // from now on, also when the button is still held, and its release is
+    // never reported; keys and later presses stay.
     void ClearStateButtons();
+    // The number of button presses taken so far (the last one's serial).
+    std::uint32_t PressSerial() const { return mPressSerial; }
+    // The serial of the button's latest press (0: none yet).
+    std::uint32_t ButtonPressSerial(int button) const;
+    // IsButton for a press that began after the one numbered serial.
+    bool IsButtonSince(int button, int mode, std::uint32_t serial) const;
+    // The press serial before this frame's presses: something that appears
+    // in this frame takes the presses of the frame and later ones.
+    std::uint32_t FrameStartPressSerial() const { return mFrameStartSerial; }
+    // Counts the calls of Update.
+    std::uint32_t FrameSerial() const { return mFrame; }
     void SetLongHoldFrames(int frames) { mLongHold = frames < 1 ? 1 : frames; }
     int LongHoldFrames() const { return mLongHold; }
     bool IsAcquired() const { return mAcquired; }
@@ -63,9 +85,12 @@ private:
         bool pressed = false; // went down during the frame (even if already up again)
         bool released = false;
         int heldFrames = 0;   // consecutive frames it was down at the end of
+        std::uint32_t stamp = 0; // serial of the latest press (buttons)
     };
     bool Test(const SState& s, int mode) const;
-    static void Apply(SState& s, bool down);
+    // Takes one edge; false when it changes nothing (a repeat).
+    static bool Apply(SState& s, bool down);
+    bool CarriesKey(std::uint16_t live) const;
     static void EndFrame(SState& s);
     // The key state of a code (0 = none, else out of range: null), noted as
     // live so that Update visits it until it is idle again.
@@ -80,6 +105,12 @@ private:
     // only these instead of every key.
     std::vector<std::uint16_t> mLive;
     std::vector<qeldevice::SInputEvent> mPending;
+    // Edges that wait for a later frame (one change per key and frame).
+    std::vector<qeldevice::SInputEvent> mCarry;
+    static constexpr std::ptrdiff_t kMaxCarried = 64;
+    std::uint32_t mPressSerial = 0;
+    std::uint32_t mFrameStartSerial = 0;
+    std::uint32_t mFrame = 0;
     std::vector<wchar_t> mTyped;
     int mMouseX = 0, mMouseY = 0;
     bool mAcquired = false;

@@ -272,6 +272,8 @@ protected:
     // Runs the bound command when its event happened.
     virtual void FireCommand(const SGUIInput& in, int events);
     void RunCommand(int param);
+    // Ends the left button's press for everyone: the click was taken here.
+    void ConsumeClick() const;
     // Reads the mouse for this control.
     SGUIInput ReadInput(CMouseCursor* cursor) const;
     // Puts a model of the control's design at the control's placement: the
@@ -325,6 +327,12 @@ protected:
     int mEvent = 0;
     bool mPressedOn = false;
     bool mWasOver = false;
+    // A control that appears (updated again after a frame without, or live
+    // again) notes the input's press serial: a press that began before it
+    // appeared was meant for what lay there, and this control ignores it.
+    bool mUpdated = false;
+    std::uint32_t mLastFrame = 0;
+    std::uint32_t mAppearSerial = 0;
 };
 
 // A text.
@@ -461,6 +469,14 @@ public:
     // for half a second, off for half a second, on again at every change).
     long Render() override;
     bool CaretShown() const;
+    // Adds the characters typed in this frame (and takes Backspace). The
+    // field's update does it while it has the focus; a window that does not
+    // pass input to its controls yet (while it opens) can call it itself so
+    // that nothing typed is lost. A frame's characters are taken once.
+    void TakeTyped();
+    // What was typed in this frame was meant for something else (the field
+    // was emptied for a new entry): it is not taken.
+    void IgnoreTypedThisFrame();
 
     static constexpr float kCaretHalfPeriod = 0.5f;
     static constexpr wchar_t kCaret = L'|';
@@ -472,6 +488,8 @@ protected:
     bool mFocus = false;
     int mMaxLength = 0; // 0 = no limit
     float mCaretClock = 0.0f; // seconds since the caret last came on
+    bool mTypedTaken = false;
+    std::uint32_t mTypedFrame = 0; // the input frame whose characters were taken
 };
 
 class CGUIForm : public CGUIBaseObject {
