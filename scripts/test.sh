@@ -24,3 +24,7 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUSK_WERROR=ON "$
 cmake --build "$dir"
 jobs="$(nproc 2>/dev/null || echo 4)"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+# CTest runs one test per process; once more all of them in one process, in
+# a shuffled order (gtest prints the seed), so that a test leaving a global
+# behind for the next one fails here.
+"$dir/bin/dusk_tests" --gtest_shuffle --gtest_brief=1
