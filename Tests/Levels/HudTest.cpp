@@ -1,4 +1,5 @@
 // The HUD, the goals and results, the bonuses and the goods transport of a running level.
+#include "AwardsTracker.h"
 #include "Container.h"
 #include "GamePanel.h"
 #include "LevelFixture.h"
@@ -257,6 +258,28 @@ TEST_F(Hud, TheRecountRunsFiveSecondsIntoTheBank)
     EXPECT_EQ(level.GetResult(), 2);
 }
 
+// Only a gold result earns the gold award (6).
+TEST_F(Hud, OnlyAGoldResultEarnsTheGoldAward)
+{
+    struct SCase {
+        float seconds;
+        bool award;
+    };
+    for (const SCase& c : {SCase{99.5f, true}, SCase{150.0f, false}, SCase{250.0f, false}}) {
+        SCOPED_TRACE(c.seconds);
+        CAwardsTracker tracker;
+        g_AwardsTracker = &tracker;
+        CBaseLevel& level = Running("<Win GoldT='100' SilverT='200' Money='300'/>", 0);
+        Win().mLevelTime = c.seconds;
+        level.SetMoney(300);
+        Frame(0.0f);
+        EXPECT_EQ(Win().mState, 4);
+        EXPECT_EQ(tracker.HasAward(6), c.award);
+        mLevel.reset();
+        g_AwardsTracker = nullptr;
+    }
+}
+
 TEST_F(Hud, BonusesArePricedCooledAndGated)
 {
     CBaseLevel& level = Running("", 100, 2);
@@ -372,4 +395,18 @@ TEST_F(Hud, AClickOnABuySlotsIconBuysItsCreature)
     Frame(1.0f / 60.0f, tag.x, iconZ, false);
     EXPECT_EQ(level.mMoney, 200 - GetCreaturePrice(eCrTykva));
     EXPECT_EQ(level.mCreatures.size(), before + 1);
+}
+
+// The HUD's menu button pauses the level under the pause window (screen 10).
+TEST_F(Hud, TheMenuButtonPausesTheLevelUnderThePauseWindow)
+{
+    CBaseLevel& level = Running();
+    ASSERT_NE(Panel().mMenuButton, nullptr);
+    g_NextScreen = -1;
+    const qelmath::Vec3<float> at = Panel().mMenuButton->GetPosition3D();
+    Frame(1.0f / 60.0f, at.x, at.z, true);
+    Frame(1.0f / 60.0f, at.x, at.z, false);
+    EXPECT_EQ(g_NextScreen, 10);
+    EXPECT_TRUE(level.IsPaused());
+    g_NextScreen = -1;
 }
