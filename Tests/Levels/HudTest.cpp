@@ -1,6 +1,7 @@
 // The HUD, the goals and results, the bonuses and the goods transport of a running level.
 #include "AwardsTracker.h"
 #include "Container.h"
+#include "Interface/ShopMenu.h"
 #include "GamePanel.h"
 #include "LevelFixture.h"
 #include "Left/GPBonuses.h"
@@ -409,4 +410,33 @@ TEST_F(Hud, TheMenuButtonPausesTheLevelUnderThePauseWindow)
     EXPECT_EQ(g_NextScreen, 10);
     EXPECT_TRUE(level.IsPaused());
     g_NextScreen = -1;
+}
+
+// The cart's two upgrades cost 100 and then 150, as far as the shop allows.
+TEST_F(Hud, TheCartsUpgradesCostOneHundredThenOneHundredAndFifty)
+{
+    CShopMenu shop;
+    shop.mLevels[13] = 3; // the transport bought up to its top
+    g_ShopMenu = &shop;
+    CBaseLevel& level = Running("", 1000);
+    qelgame::CGUIBaseObject* cart = Panel().mUpCart;
+    ASSERT_NE(cart, nullptr);
+    EXPECT_TRUE(cart->GetVisible());
+    EXPECT_STREQ(cart->GetText(), L"100");
+    const qelmath::Vec3<float> at = cart->GetPosition3D();
+    const auto click = [&] {
+        Frame(1.0f / 60.0f, at.x, at.z, true);
+        Frame(1.0f / 60.0f, at.x, at.z, false);
+        Frame();
+    };
+    click();
+    EXPECT_EQ(level.mMoney, 900);
+    EXPECT_EQ(Panel().mTransport.mVehicleLevel, 1);
+    EXPECT_STREQ(cart->GetText(), L"150");
+    click();
+    EXPECT_EQ(level.mMoney, 750);
+    EXPECT_EQ(Panel().mTransport.mVehicleLevel, 2);
+    EXPECT_FALSE(cart->GetVisible()); // nothing more to buy
+    mLevel.reset();
+    g_ShopMenu = nullptr;
 }
