@@ -440,3 +440,26 @@ TEST_F(Hud, TheCartsUpgradesCostOneHundredThenOneHundredAndFifty)
     mLevel.reset();
     g_ShopMenu = nullptr;
 }
+
+// A task line's icon stands at the line's point, raised or lowered by its kind.
+TEST_F(Hud, TaskIconsSitAtTheirLinesShiftedByTheirKind)
+{
+    CopyGameFile("Data/Models/dhw_pole_ico_01.QELM");
+    CopyGameFile("Data/Models/dhw_pole_ico_01.mtl");
+    Running();
+    CGamePanel& p = Panel();
+    struct SCase {
+        int icon;
+        float dz;
+    };
+    for (const SCase& c : {SCase{0, 0.0f}, SCase{1, 5.0f}, SCase{4, 5.0f}, SCase{5, -5.0f}, SCase{9, -5.0f},
+                           SCase{10, 7.0f}, SCase{11, -5.0f}, SCase{28, -5.0f}}) {
+        SCOPED_TRACE(c.icon);
+        ASSERT_NE(p.mGoalIcons[c.icon], nullptr);
+        p.SetTask(1, c.icon, 0, 3, L"t");
+        ASSERT_EQ(p.mTaskIcons[1], p.mGoalIcons[c.icon]);
+        const qelmath::Vec3<float> at = p.mTaskIcons[1]->GetPosition3D();
+        EXPECT_FLOAT_EQ(at.x, p.mTaskPos[1].x);
+        EXPECT_FLOAT_EQ(at.z, p.mTaskPos[1].z + c.dz);
+    }
+}
