@@ -1,10 +1,12 @@
 // Every test leaves the game's global pointers as it found them: a form,
 // window or registry made on a test's engine core and left behind would be
 // drawn or freed by a later test in the same process, after that core is gone.
-// Each test that changes one is named, and the run then fails.
+// Each test that changes one is named, and the run then fails. The game's
+// random generator is put back after each test.
 #include "AwardsTracker.h"
 #include "EngineGlobals.h"
 #include "Game.h"
+#include "GameRandom.h"
 #include "GameApp.h"
 #include "Hints.h"
 #include "Interface/ArmoryMenu.h"
@@ -129,11 +131,16 @@ class CGlobalsGuard : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override
     {
+        mRandState = GameRandState();
         mBefore.clear();
         for (const SGlobal& g : Globals()) mBefore.push_back(*g.address);
     }
     void OnTestEnd(const ::testing::TestInfo& test) override
     {
+        // The game's random numbers go on for the next test as they stood
+        // before this one, so each test draws what it draws in a process of
+        // its own.
+        GameSrand(mRandState);
         const std::vector<SGlobal>& globals = Globals();
         for (std::size_t i = 0; i < globals.size(); ++i) {
             if (*globals[i].address == mBefore[i]) continue;
@@ -158,6 +165,7 @@ public:
 
 private:
     std::vector<void*> mBefore;
+    unsigned mRandState = 0;
     std::vector<std::string> mChanged;
 };
 
