@@ -2,7 +2,8 @@
 // window or registry made on a test's engine core and left behind would be
 // drawn or freed by a later test in the same process, after that core is gone.
 // Each test that changes one is named, and the run then fails. The game's
-// random generator is put back after each test.
+// random generator and the catapult game's balance are put back after each
+// test.
 #include "AwardsTracker.h"
 #include "EngineGlobals.h"
 #include "Game.h"
@@ -127,11 +128,20 @@ const std::vector<SGlobal>& Globals()
     return all;
 }
 
+// The catapult game's balance, read from its level file into globals; a
+// test that read one leaves the next test the values it found.
+float* const kBalanceFloats[] = {&ZombieAppearRectLeft, &ZombieAppearRectRight, &ZombieAppearRectTop, &ZombieAppearRectBottom, &MissileRedPumpkinStayOnGroundTime, &MissileRedPumpkinMagnetRange, &MissileBlackPumpkinEffectiveKillRange, &MissileGarlicJuiceStayOnGroundTime, &MissileGasStayOnGroundTime, &MissileGarlicJuiceDamagePerSec, &MissileGarlicJuiceEffectiveRange, &MissileGasEffectiveRange, &MissileGasIncubationPeriod, &LifeTimeDropDownItem, &g_ResultsFade, &g_DangerGlow};
+int* const kBalanceInts[] = {&CostOneMissedZombieInStars, &CostOneKilledZombieInStars, &CostOfCapInStars_Netting, &CostOfCapInStars_Silver, &CostOfCapInStars_Gold, &g_KilledCount, &g_RoundStars, &g_CaughtStars, &g_HelperDropCount};
+
 class CGlobalsGuard : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override
     {
         mRandState = GameRandState();
+        mFloats.clear();
+        for (float* f : kBalanceFloats) mFloats.push_back(*f);
+        mInts.clear();
+        for (int* i : kBalanceInts) mInts.push_back(*i);
         mBefore.clear();
         for (const SGlobal& g : Globals()) mBefore.push_back(*g.address);
     }
@@ -141,6 +151,8 @@ public:
         // before this one, so each test draws what it draws in a process of
         // its own.
         GameSrand(mRandState);
+        for (std::size_t i = 0; i < std::size(kBalanceFloats); ++i) *kBalanceFloats[i] = mFloats[i];
+        for (std::size_t i = 0; i < std::size(kBalanceInts); ++i) *kBalanceInts[i] = mInts[i];
         const std::vector<SGlobal>& globals = Globals();
         for (std::size_t i = 0; i < globals.size(); ++i) {
             if (*globals[i].address == mBefore[i]) continue;
@@ -166,6 +178,8 @@ public:
 private:
     std::vector<void*> mBefore;
     unsigned mRandState = 0;
+    std::vector<float> mFloats;
+    std::vector<int> mInts;
     std::vector<std::string> mChanged;
 };
 
