@@ -24,3 +24,8 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUSK_WERROR=ON "$
 cmake --build "$dir"
 jobs="$(nproc 2>/dev/null || echo 4)"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+# CTest runs one test per process; once more all of them in one process, in
+# a shuffled order, so that a test leaving a global behind for the next one
+# fails here. The seed is fixed so that a run is repeatable; DUSK_SHUFFLE_SEED
+# picks another (0: from the clock).
+"$dir/bin/dusk_tests" --gtest_shuffle --gtest_random_seed="${DUSK_SHUFFLE_SEED:-11}" --gtest_brief=1

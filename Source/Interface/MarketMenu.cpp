@@ -42,9 +42,6 @@ const int kIconKinds[CMarketMenu::kIconCount] = {
 const wchar_t* const kMenuModels = L"dhw_rinok_menu_01.QELM";
 const wchar_t* const kMenuPicks = L"dhw_rinok_menu_01.QELT";
 constexpr float kHover = 15.0f;
-// The darkening under the window at its full alpha: the dimmer model is opaque
-// black, and the field stays in sight behind the window, as under the pause window.
-constexpr float kDimmerShare = 0.6f;
 
 // Kinds outside the twenty find the first icon.
 int IconIndex(int kind)
@@ -503,7 +500,7 @@ void CMarketMenu::Render()
 {
     if (mState == 0 || !g_MarketMenuForm) return;
     if (g_Dimmer) {
-        g_Dimmer->SetAlpha(kDimmerShare * mAlpha);
+        g_Dimmer->SetAlpha(mAlpha); // the darkening fades with the window
         g_Dimmer->Render();
     }
     g_MarketMenuForm->Render();

@@ -474,8 +474,8 @@ void CBuilding::Upgrade(bool animate, bool paid)
             mAnim->ShowFirstFrame(mStopAnims[level]);
     }
     SetUpgradeText();
-    if (!paid) return;
-    if (mLevel) mLevel->AddMoney(-mInfo.UpPrice(level));
+    if (paid && mLevel) mLevel->AddMoney(-mInfo.UpPrice(level));
+    // The goods go, and fly in, also for an upgrade the level file gives.
     if (mInfo.mUpProduct && mLevel && mLevel->mWare) {
         const int count = mInfo.UpNum(level);
         mLevel->mWare->Remove(mInfo.mUpProduct, count);

@@ -120,14 +120,14 @@ CCrGeneric::~CCrGeneric()
     }
 }
 
-void CCrGeneric::PlayVoice(const wchar_t* format, int n, int m) const
+void CCrGeneric::PlayVoice(const wchar_t* format, int n, int m, int flag) const
 {
     wchar_t text[96];
     if (m >= 0)
         std::swprintf(text, 96, format, n, m);
     else
         std::swprintf(text, 96, format, n);
-    Play(text, 1);
+    Play(text, flag);
 }
 
 bool CCrGeneric::Init(int loadParam, int kind, int productKind)
@@ -385,8 +385,10 @@ bool CCrGeneric::KnockDown(const Vec3& push)
         return false;
     ReleaseZombies();
     mState = eCsKnockedDown;
-    if (mKind == eCrTykva)
+    if (mKind == eCrTykva) {
+        if (g_SoundSystem) g_SoundSystem->Stop(L"tykva_vyraschivaet_tykvu");
         PlayVoice(L"Voice_tykva_Sbit_%i", 1);
+    }
     else if (mKind == eCrKamen)
         PlayVoice(L"Voice_kamen_Sbit_%i", RandomFrom1(2));
     else if (mKind == eCrChesnok)
@@ -555,11 +557,12 @@ void CCrGeneric::DoWork(float dt, qelgame::CMouseCursor* cursor)
     if (mGrowthTimer >= mGrowthTime - mWorkDuration && !mWorking && !light) {
         if (mKind == eCrTykva) {
             Play(L"tykva_vyraschivaet_tykvu");
-            PlayVoice(L"Voice_tykva_Posadka_%i_%i", 1, g_TykvaPlantVoice);
+            // The work's voices, like its sounds, are not restarted while one still plays.
+            PlayVoice(L"Voice_tykva_Posadka_%i_%i", 1, g_TykvaPlantVoice, 0);
             g_TykvaPlantVoice = (g_TykvaPlantVoice + 1) % 3;
         } else if (mKind == eCrChesnok) {
             Play(L"chesnok_vykapyvaet_chesnok");
-            PlayVoice(L"Voice_chesnok_Kopaet_%i_%i", RandomFrom1(3), g_ChesnokDigVoice);
+            PlayVoice(L"Voice_chesnok_Kopaet_%i_%i", RandomFrom1(3), g_ChesnokDigVoice, 0);
             g_ChesnokDigVoice = (g_ChesnokDigVoice + 1) % 3;
         }
         mPick = mWorkPick;
@@ -763,7 +766,7 @@ void CCrGeneric::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
 void CCrGeneric::DoRender()
 {
     if (mStored) return;
-    if (mShadow && mState != eCsExploding) mShadow->Render();
+    if (mShadow) mShadow->Render(); // also under the explosion, where the body is not drawn
     Vec3 at = mAnim ? mAnim->GetPosition3D() : mRoam.mPos;
     if (mKind == eCrKamen) at.z += 20.0f;
     if (mState == eCsExploding) {
@@ -841,7 +844,7 @@ void CCrStone::DoWork(float dt, qelgame::CMouseCursor* cursor)
     if (!StartWorkFrame(dt, cursor, light)) return;
     if (mGrowthTimer >= mGrowthTime - mWorkDuration && !mWorking && !light) {
         mWorking = true;
-        PlayVoice(L"Voice_kamen_Udar_%i", RandomFrom1(3));
+        PlayVoice(L"Voice_kamen_Udar_%i", RandomFrom1(3), -1, 0);
         Play(L"kamen_stuchit_kirkoi_yes");
         mPick = mWorkPick;
         mDropped = false;
@@ -853,7 +856,7 @@ void CCrStone::DoWork(float dt, qelgame::CMouseCursor* cursor)
         if (mSwingTimer <= 0.0f && !mTurning) {
             mSwingTimer = RandomDelay(mGrowthTimer, mGrowthTime - 2.0f * mWorkDuration);
             if (mAnim) mAnim->Play(mWorkLoop);
-            Play(L"kamen_stuchit_kirkoi_no");
+            Play(L"kamen_stuchit_kirkoi_no", 1); // a field sound: each idle swing is heard
         }
     } else {
         const bool finished = !mAnim || mAnim->IsFinished();

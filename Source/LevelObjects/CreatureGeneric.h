@@ -142,7 +142,8 @@ protected:
     // the light this frame (no work then); `light` says whether it stands in one.
     bool StartWorkFrame(float dt, qelgame::CMouseCursor* cursor, bool& light);
     const wchar_t* KindName() const { return CreatureNameByKind(mKind); }
-    void PlayVoice(const wchar_t* format, int n, int m = -1) const;
+    // A voice, by default restarted when it still plays (flag 1).
+    void PlayVoice(const wchar_t* format, int n, int m = -1, int flag = 1) const;
 };
 
 // The stone breaker: a grower whose work is one looping pickaxe swing, who

@@ -45,9 +45,6 @@ const wchar_t* const kMenuModels = L"dhw_sklad_menu_01.QELM";
 const wchar_t* const kMenuPicks = L"dhw_sklad_menu_01.QELT";
 const wchar_t* const kIconModels = L"dhw_pole_ico_01.QELM";
 constexpr unsigned kFlags = 11;
-// The darkening under the window at its full alpha: the dimmer model is opaque
-// black, and the field stays in sight behind the window, as under the pause window.
-constexpr float kDimmerShare = 0.6f;
 
 // Kinds with an icon of their own (the others borrow the catapult's), with
 // their product words: the icons are loaded before the product table is.
@@ -713,7 +710,7 @@ void CWareMenu::Render()
 {
     if (mState == 0 || !g_WareMenuForm) return;
     if (g_Dimmer) {
-        g_Dimmer->SetAlpha(kDimmerShare * mAlpha);
+        g_Dimmer->SetAlpha(mAlpha); // the darkening fades with the window
         g_Dimmer->Render();
     }
     g_WareMenuForm->Render();

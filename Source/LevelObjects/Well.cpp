@@ -320,8 +320,9 @@ bool CWellBucket::LoadBucketWell(TiXmlElement* element, int loadParam)
         }
     }
     if (mUseButton) {
-        mUseButton->SetEnable(mCount > 0);
-        mUseButton->SetVisible(mCount > 0);
+        // Shown even when the level gives no bottles ("0"); a take is then refused.
+        mUseButton->SetEnable(true);
+        mUseButton->SetVisible(true);
         SetNumber(mUseButton, mCount);
     }
     delete mIcon;

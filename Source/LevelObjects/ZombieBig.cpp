@@ -267,10 +267,9 @@ void CZombieBig::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
                 PlayStand();
             }
         }
-        if (mState == eZsWalking) {
-            animUpdate(dt);
-            mTrampleFlash += 5.0f * dt;
-        }
+        // Also in the frame it turns to leave.
+        animUpdate(dt);
+        mTrampleFlash += 5.0f * dt;
         break;
     case eZsDying: {
         const float before = mLeapProgress;

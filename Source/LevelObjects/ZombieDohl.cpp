@@ -526,8 +526,8 @@ void CZombieDohl::DoUpdate(float dt, qelgame::CMouseCursor* cursor)
     default: break;
     }
 
-    // The hop of a leap onto a victim.
-    if (mState == eZsCatching && mLeapProgress < 1.0f) {
+    // The hop of a leap onto a victim, or onto the fighter that pulled it in.
+    if ((mState == eZsCatching || (mState == eZsWalking && mEngaged)) && mLeapProgress < 1.0f) {
         const float p = mRoam.mProgress;
         mRoam.mPos.z += 100.0f * p * (1.0f - p);
     }

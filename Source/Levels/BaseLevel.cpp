@@ -135,6 +135,9 @@ bool CBaseLevel::Restart()
     if (g_Hints) g_Hints->DeleteAll();
     mProtectorCount = mHelperCount = 0;
     mWaves.clear();
+    // The flights draw icons the wells and the carried bottle own: they go
+    // with the field objects, before the paused level draws them again.
+    mFlyItems.Clear();
     DeleteFieldObjects();
     mPaused = true;
     mProtectorLevel = mHelperLevel = 0;

@@ -47,6 +47,8 @@ public:
     // Draws every flight in insertion order; the number drawn.
     int Render();
     std::size_t Count() const { return mItems.size(); }
+    // Drops every flight at once: for when the objects they draw go.
+    void Clear() { mItems.clear(); }
 
     // Where and how visible a flight is at t = elapsed / duration.
     static qelmath::Vec3<float> PointAt(const SFlyItem& item, float t);

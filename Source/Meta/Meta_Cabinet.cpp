@@ -176,14 +176,9 @@ long CMeta_Cabinet::Update(float seconds, qelgame::CMouseCursor* cursor)
             EnableFormChild(L"BMap", false);
         }
         if (g_MouseCursor) g_MouseCursor->SetVisible(true);
-        // The door is the form's "BDoor"; while a hint holds it shut no arrow
-        // invites a press that does nothing.
-        const qelgame::CGUIBaseObject* door = mForm ? mForm->GetChild(L"BDoor") : nullptr;
-        if (!door || door->GetEnable()) {
-            mDoorArrow.Update(seconds, cursor);
-        } else if (SBackObject* arrow = mDoorArrow.mEntry >= 0 ? GetBackObject(mDoorArrow.mEntry) : nullptr) {
-            arrow->visible = 0;
-        }
+        // The arrow follows the door also while a hint holds "BDoor" shut; its
+        // press leads nowhere, the room is left through the form's buttons.
+        mDoorArrow.Update(seconds, cursor);
     } else {
         MetaCloseHints();
         if (mFirstKindHint) {

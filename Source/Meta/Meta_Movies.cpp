@@ -43,14 +43,12 @@ float CinemaSubtitleDuration(int k)
     return gap == 0.0f ? kLongest : std::min(gap, kLongest);
 }
 
-float CinemaSubtitleAlpha(float remaining, float duration)
+float CinemaSubtitleAlpha(float remaining, float duration, float current)
 {
     if (remaining < kFade) return std::max(remaining / kFade, 0.0f);
     const float shown = duration - remaining;
     if (shown < kFade) return std::min(shown / kFade, 1.0f);
-    // Past its fade-in a subtitle stands at full alpha, however coarse the
-    // frames were that faded it in.
-    return 1.0f;
+    return current;
 }
 
 CMeta_Movies::~CMeta_Movies()
@@ -149,7 +147,7 @@ long CMeta_Movies::Update(float seconds, qelgame::CMouseCursor* cursor)
             ++g_SubtitleIndex;
         }
         mRemaining -= seconds;
-        if (mText) mText->SetAlpha(CinemaSubtitleAlpha(mRemaining, mDuration));
+        if (mText) mText->SetAlpha(CinemaSubtitleAlpha(mRemaining, mDuration, mText->GetAlpha()));
         if (mFilmForm) mFilmForm->Update(seconds, cursor);
     }
 

@@ -27,8 +27,9 @@ constexpr int kCinemaSubtitles = 20;
 float CinemaSubtitleStart(int k);
 float CinemaSubtitleDuration(int k);
 // The alpha of a subtitle `remaining` seconds before its end, of `duration`
-// in all: in over 0.3 s, full, out over the last 0.3 s.
-float CinemaSubtitleAlpha(float remaining, float duration);
+// in all: in over 0.3 s, out over the last 0.3 s; between the two fades it
+// keeps the alpha it has (`current`).
+float CinemaSubtitleAlpha(float remaining, float duration, float current);
 
 // The index of the next subtitle to show.
 extern int g_SubtitleIndex;

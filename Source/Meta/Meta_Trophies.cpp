@@ -182,8 +182,8 @@ long CMeta_Trophies::Update(float seconds, qelgame::CMouseCursor* cursor)
     if (mState == eIdle) {
         if (g_MouseCursor) g_MouseCursor->SetVisible(true);
         UpdateDoorArrow(seconds, cursor);
-        // The room lies off the left hall, where its button leads too.
-        if (mPortalPressed) RequestTransition(g_LogicInstance && g_LogicInstance->mRewardsMode == 1 ? 13 : 1);
+        // The room lies off the right hall, where its button leads too.
+        if (mPortalPressed) RequestTransition(g_LogicInstance && g_LogicInstance->mRewardsMode == 1 ? 13 : 2);
     }
     if (g_HintMenu) g_HintMenu->Update(seconds, cursor);
     return 0;

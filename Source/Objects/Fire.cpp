@@ -63,9 +63,9 @@ long CFire::Load(TiXmlElement* properties, const wchar_t* backFile, qelgame::DWO
         const qelmath::AABBox3<float>& box = mesh.GetBox();
         params.position = Translation(mesh.GetTransform());
         params.corners[0] = V3(box.min.x, box.min.y, box.max.z);
-        params.corners[1] = V3(box.max.x, box.min.y, box.max.z);
+        params.corners[1] = V3(box.max.x, box.max.y, box.max.z);
         params.corners[2] = V3(box.min.x, box.min.y, box.min.z);
-        params.corners[3] = V3(box.max.x, box.min.y, box.min.z);
+        params.corners[3] = V3(box.max.x, box.max.y, box.min.z);
         params.useDefaultPalette = 1;
         mesh.Release();
     }

@@ -22,8 +22,12 @@ constexpr qelcore::DWORD kTwoCoordinates = 2;
 // the min becomes the min.
 void ReadRange(TiXmlElement* e, const char* minName, const char* maxName, float& lo, float& hi)
 {
-    if (qelxml::ReadFloat(e, minName, lo) && lo < 0.0f) lo = 0.0f;
-    if (qelxml::ReadFloat(e, maxName, hi) && (hi < 0.0f || hi < lo)) hi = lo;
+    // The mend holds whichever of the two is given: a min alone above the
+    // default max lifts the max to it.
+    qelxml::ReadFloat(e, minName, lo);
+    qelxml::ReadFloat(e, maxName, hi);
+    if (lo < 0.0f) lo = 0.0f;
+    if (hi < 0.0f || hi < lo) hi = lo;
 }
 
 } // namespace

@@ -91,7 +91,10 @@ void CRORain::EmitDrop()
     SPointsSystemPoint& p = mPool->GetPoint(mPool->GetCount() - 1);
     p.Width = mSize;
     p.Height = 2.0f * mSize;
-    p.Color = ChannelByte(mAlphaFactor * mDropAlpha) << 24;
+    // Our drawing multiplies the texture by the vertex colour: the drop is
+    // white and only its alpha changes, so the rain stays lighter than the
+    // ground it falls on.
+    p.Color = ChannelByte(mAlphaFactor * mDropAlpha) << 24 | 0x00FFFFFFu;
     qelmath::Vec3<float> dir(vx, 0.0f, vz);
     p.Dir = dir.Normalize();
 }

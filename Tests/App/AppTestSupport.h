@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Left/LoadManager.h"
 #include "qelcore/QelLog.h"
 
 // Makes a folder current for the scope.
@@ -45,4 +46,12 @@ inline std::vector<std::wstring> LoggedErrors()
     for (const auto& e : qelcore::DebugJournal())
         if (e.level == qelcore::ELogLevel::Error) out.push_back(e.message);
     return out;
+}
+
+// The game's release deletes the prototype registry and its start makes one
+// when there is none: a test that released the game leaves an empty one for
+// the tests after it, as the process started with.
+inline void RestorePrototypeRegistry()
+{
+    if (!g_LoadManager) g_LoadManager = new CLoadManager();
 }

@@ -124,6 +124,7 @@ protected:
         qeldevice::ClearNullEventQueues();
         g_FramePacer.Stop();
         g_UserFolder.clear();
+        RestorePrototypeRegistry();
     }
     // Made and started as WinMain does, with a fast frame pacer.
     std::unique_ptr<CGameApp> Start(qeldevice::SDevices devices)
@@ -433,6 +434,7 @@ protected:
         sched_setaffinity(0, sizeof mAffinity, &mAffinity);
         for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
         platform::ClearCloseRequest();
+        RestorePrototypeRegistry();
         g_UserFolder.clear();
     }
 

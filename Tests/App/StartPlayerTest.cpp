@@ -37,6 +37,7 @@ protected:
         qeldevice::ClearNullEventQueues();
         g_FramePacer.Stop();
         g_UserFolder.clear();
+        RestorePrototypeRegistry();
     }
     // The players' files as an earlier run wrote them.
     void SavePlayers(std::initializer_list<const wchar_t*> names)

@@ -196,6 +196,25 @@ TEST_F(Buildings, FreeUpgradesAndPaidUpgrades)
     EXPECT_EQ(level.mWare->GetCount(ePrKamen), 5);
 }
 
+// A level the level file gives is free, but its goods still go and fly in
+// from the warehouse, one flight per upgrade.
+TEST_F(Buildings, FreeUpgradesOfTheLevelFileSendTheirGoodsFlying)
+{
+    mData.Write("Data/Logic/Buildings.xml", kTable);
+    mData.Write("Data/Logic/Ware.xml", kWare);
+    ASSERT_TRUE(InitBuildings());
+    WriteLevel("L.xml", "<Level StartMoney='200'><Buildings><Building Type='morda' NumPos='0' Level='3'/>"
+                        "</Buildings></Level>");
+    CBaseLevel* level = Enter(L"L.xml");
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->mBuildings.size(), 1u);
+    const CIconStrip& strip = level->mBuildings[0]->mIconStrip;
+    ASSERT_EQ(strip.mFlights.size(), 2u);
+    EXPECT_EQ(strip.mFlights[0].count, 2);
+    EXPECT_EQ(strip.mFlights[1].count, 3);
+    EXPECT_EQ(level->GetMoney(), 200);
+}
+
 // The next upgrade needs both its price and its goods.
 TEST_F(Buildings, UpgradeAvailabilityFollowsMoneyAndStock)
 {

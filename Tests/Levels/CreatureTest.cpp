@@ -6,6 +6,8 @@
 #include "Objects/AnimManagerKt.h"
 #include "LevelObjects/Zombie.h"
 #include "Levels/LevelFixture.h"
+#include "qelcore/RenderSystem.h"
+#include "qelgame/SoundSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -284,4 +286,71 @@ TEST_F(Creatures, ACaughtGrowerIsBittenEveryFiveSecondsUntilLetGo)
     g->Remove(); // sold or cleared: the zombie lets go
     EXPECT_EQ(eater.released, 1);
     EXPECT_EQ(g->mEater, nullptr);
+}
+
+TEST_F(Creatures, WorkSoundsTakeTheirFlagsAndAKnockDownSilencesThePumpkinWork)
+{
+    CBaseLevel& level = Running();
+    // The flag of each sound as it was last asked for (-1: never).
+    const auto flagOf = [](const std::wstring& prefix) {
+        int flag = -1;
+        for (const auto& e : g_SoundSystem->Journal())
+            if (e.action == qelgame::SSoundJournalEntry::Play && e.name.starts_with(prefix)) flag = e.flag;
+        return flag;
+    };
+    struct SCase {
+        int kind;
+        std::vector<std::wstring> sounds; // all played with flag 0 as the work starts
+    };
+    for (const SCase& c : {SCase{eCrTykva, {L"tykva_vyraschivaet_tykvu", L"Voice_tykva_Posadka_"}},
+                           SCase{eCrChesnok, {L"chesnok_vykapyvaet_chesnok", L"Voice_chesnok_Kopaet_"}},
+                           SCase{eCrKamen, {L"Voice_kamen_Udar_", L"kamen_stuchit_kirkoi_yes"}}}) {
+        SCOPED_TRACE(c.kind);
+        g_CreatureInfo[c.kind].GrowthTime = 12.0f;
+        CCrGeneric* g = Grower(level, c.kind);
+        g_SoundSystem->ClearJournal();
+        for (int i = 0; i < 50 * 15 && !g->mWorking; ++i) g->Update(0.02f, nullptr);
+        ASSERT_TRUE(g->mWorking);
+        for (const std::wstring& s : c.sounds) EXPECT_EQ(flagOf(s), 0) << std::string(s.begin(), s.end());
+        if (c.kind == eCrTykva) {
+            g_SoundSystem->ClearJournal();
+            ASSERT_TRUE(g->KnockDown({50, 0, 0}));
+            EXPECT_TRUE(std::ranges::any_of(g_SoundSystem->Journal(), [](const qelgame::SSoundJournalEntry& e) {
+                return e.action == qelgame::SSoundJournalEntry::Stop && e.name == L"tykva_vyraschivaet_tykvu";
+            }));
+        }
+        g->Remove();
+        Frame();
+    }
+    // The stone breaker's idle swing is a field sound: flag 1.
+    g_CreatureInfo[eCrKamen].GrowthTime = 30.0f;
+    auto* stone = dynamic_cast<CCrStone*>(Grower(level, eCrKamen));
+    ASSERT_NE(stone, nullptr);
+    for (int i = 0; i < 50 && stone->mTurning; ++i) stone->Update(0.02f, nullptr);
+    g_SoundSystem->ClearJournal();
+    stone->mSwingTimer = 0.001f;
+    stone->Update(0.02f, nullptr);
+    EXPECT_EQ(flagOf(L"kamen_stuchit_kirkoi_no"), 1);
+}
+
+TEST_F(Creatures, TheShadowStaysUnderAnExplodingGrower)
+{
+    CopyModels({"dhw_pers_shadow_01.QELM", "dhw_pers_shadow_01.mtl"});
+    CBaseLevel& level = Running();
+    CCrGeneric* g = Grower(level, eCrChesnok);
+    ASSERT_NE(g->mShadow, nullptr);
+    const auto shadows = [this] {
+        int n = 0;
+        for (const auto& r : mCore->GetRender()->FrameJournal()) n += r.name == L"all_pers_shadow_01";
+        return n;
+    };
+    g->mHealth = 1;
+    g->mShownHealth = 1.0f;
+    g->TakeDamage(5);
+    for (int i = 0; i < 100 && g->GetState() != eCsExploding; ++i) g->Update(0.02f, nullptr);
+    ASSERT_EQ(g->GetState(), eCsExploding);
+    mCore->GetRender()->Begin();
+    g->Render();
+    EXPECT_EQ(shadows(), 1);
+    mCore->GetRender()->End();
 }

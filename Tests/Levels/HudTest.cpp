@@ -1,5 +1,7 @@
 // The HUD, the goals and results, the bonuses and the goods transport of a running level.
+#include "AwardsTracker.h"
 #include "Container.h"
+#include "Interface/ShopMenu.h"
 #include "GamePanel.h"
 #include "LevelFixture.h"
 #include "Left/GPBonuses.h"
@@ -257,6 +259,28 @@ TEST_F(Hud, TheRecountRunsFiveSecondsIntoTheBank)
     EXPECT_EQ(level.GetResult(), 2);
 }
 
+// Only a gold result earns the gold award (6).
+TEST_F(Hud, OnlyAGoldResultEarnsTheGoldAward)
+{
+    struct SCase {
+        float seconds;
+        bool award;
+    };
+    for (const SCase& c : {SCase{99.5f, true}, SCase{150.0f, false}, SCase{250.0f, false}}) {
+        SCOPED_TRACE(c.seconds);
+        CAwardsTracker tracker;
+        g_AwardsTracker = &tracker;
+        CBaseLevel& level = Running("<Win GoldT='100' SilverT='200' Money='300'/>", 0);
+        Win().mLevelTime = c.seconds;
+        level.SetMoney(300);
+        Frame(0.0f);
+        EXPECT_EQ(Win().mState, 4);
+        EXPECT_EQ(tracker.HasAward(6), c.award);
+        mLevel.reset();
+        g_AwardsTracker = nullptr;
+    }
+}
+
 TEST_F(Hud, BonusesArePricedCooledAndGated)
 {
     CBaseLevel& level = Running("", 100, 2);
@@ -372,4 +396,70 @@ TEST_F(Hud, AClickOnABuySlotsIconBuysItsCreature)
     Frame(1.0f / 60.0f, tag.x, iconZ, false);
     EXPECT_EQ(level.mMoney, 200 - GetCreaturePrice(eCrTykva));
     EXPECT_EQ(level.mCreatures.size(), before + 1);
+}
+
+// The HUD's menu button pauses the level under the pause window (screen 10).
+TEST_F(Hud, TheMenuButtonPausesTheLevelUnderThePauseWindow)
+{
+    CBaseLevel& level = Running();
+    ASSERT_NE(Panel().mMenuButton, nullptr);
+    g_NextScreen = -1;
+    const qelmath::Vec3<float> at = Panel().mMenuButton->GetPosition3D();
+    Frame(1.0f / 60.0f, at.x, at.z, true);
+    Frame(1.0f / 60.0f, at.x, at.z, false);
+    EXPECT_EQ(g_NextScreen, 10);
+    EXPECT_TRUE(level.IsPaused());
+    g_NextScreen = -1;
+}
+
+// The cart's two upgrades cost 100 and then 150, as far as the shop allows.
+TEST_F(Hud, TheCartsUpgradesCostOneHundredThenOneHundredAndFifty)
+{
+    CShopMenu shop;
+    shop.mLevels[13] = 3; // the transport bought up to its top
+    g_ShopMenu = &shop;
+    CBaseLevel& level = Running("", 1000);
+    qelgame::CGUIBaseObject* cart = Panel().mUpCart;
+    ASSERT_NE(cart, nullptr);
+    EXPECT_TRUE(cart->GetVisible());
+    EXPECT_STREQ(cart->GetText(), L"100");
+    const qelmath::Vec3<float> at = cart->GetPosition3D();
+    const auto click = [&] {
+        Frame(1.0f / 60.0f, at.x, at.z, true);
+        Frame(1.0f / 60.0f, at.x, at.z, false);
+        Frame();
+    };
+    click();
+    EXPECT_EQ(level.mMoney, 900);
+    EXPECT_EQ(Panel().mTransport.mVehicleLevel, 1);
+    EXPECT_STREQ(cart->GetText(), L"150");
+    click();
+    EXPECT_EQ(level.mMoney, 750);
+    EXPECT_EQ(Panel().mTransport.mVehicleLevel, 2);
+    EXPECT_FALSE(cart->GetVisible()); // nothing more to buy
+    mLevel.reset();
+    g_ShopMenu = nullptr;
+}
+
+// A task line's icon stands at the line's point, raised or lowered by its kind.
+TEST_F(Hud, TaskIconsSitAtTheirLinesShiftedByTheirKind)
+{
+    CopyGameFile("Data/Models/dhw_pole_ico_01.QELM");
+    CopyGameFile("Data/Models/dhw_pole_ico_01.mtl");
+    Running();
+    CGamePanel& p = Panel();
+    struct SCase {
+        int icon;
+        float dz;
+    };
+    for (const SCase& c : {SCase{0, 0.0f}, SCase{1, 5.0f}, SCase{4, 5.0f}, SCase{5, -5.0f}, SCase{9, -5.0f},
+                           SCase{10, 7.0f}, SCase{11, -5.0f}, SCase{28, -5.0f}}) {
+        SCOPED_TRACE(c.icon);
+        ASSERT_NE(p.mGoalIcons[c.icon], nullptr);
+        p.SetTask(1, c.icon, 0, 3, L"t");
+        ASSERT_EQ(p.mTaskIcons[1], p.mGoalIcons[c.icon]);
+        const qelmath::Vec3<float> at = p.mTaskIcons[1]->GetPosition3D();
+        EXPECT_FLOAT_EQ(at.x, p.mTaskPos[1].x);
+        EXPECT_FLOAT_EQ(at.z, p.mTaskPos[1].z + c.dz);
+    }
 }

@@ -14,6 +14,7 @@
 #include "Left/Win.h"
 #include "LevelObjects/Building.h"
 #include "LevelObjects/Creature.h"
+#include "LevelObjects/Market.h"
 #include "LevelObjects/Product.h"
 #include "LevelObjects/WareMenu.h"
 #include "LevelObjects/Well.h"
@@ -65,6 +66,10 @@ protected:
             *form = nullptr;
         }
         CWareMenu::ReleaseStatic();
+        FreeWinForms(); // the goals and results forms, the market form and the goal icons too
+        delete g_MarketForm;
+        g_MarketForm = nullptr;
+        FreeGoalIcons();
         FreeContracts();
         ReleaseWeapons();
         g_CreatureInfo.clear();

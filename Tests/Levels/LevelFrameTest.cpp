@@ -274,6 +274,17 @@ TEST_F(LevelFrame, NearestSearchesKeepTheFirstOfEquallyNearObjects)
     EXPECT_EQ(snapped.x, 100.0f);
     const auto behind = level.GetSkyLightPoint(100, 100, 130);
     EXPECT_EQ(behind.z, 130.0f);
+    // The edge of the ellipse, dx^2 + 4 dz^2 < 2500, is outside it.
+    struct SEdge {
+        float x, z;
+        bool in;
+    };
+    for (const SEdge& e : {SEdge{149.9f, 100, true}, SEdge{150, 100, false}, SEdge{50.1f, 100, true},
+                           SEdge{100, 124.9f, true}, SEdge{100, 125, false}, SEdge{100, 75.1f, true},
+                           SEdge{130, 120, false}, SEdge{129, 120, true}}) {
+        const auto p = level.GetSkyLightPoint(e.x, 100, e.z);
+        EXPECT_EQ(p.x == 100.0f && p.z == 100.0f, e.in) << e.x << ", " << e.z;
+    }
     EXPECT_EQ(level.FindSkyLightTarget(), nullptr); // no fuel well, no bottles
     light->mFinished = true;
     Frame();
@@ -495,6 +506,31 @@ TEST_F(LevelFrame, WeaponsAndCheatKeys)
     EXPECT_EQ(level.mMoney, money + 100);
     cheat(0x04, '3');
     EXPECT_EQ(g_CurrentWeapon, g_Weapons[3]);
+
+    // Two developer keys in one frame: only the first of the list acts.
+    auto both = [&](int scanA, int vkA, int scanB, int vkB) {
+        in->InjectKey(0x3B, 112, true);
+        Frame();
+        in->InjectKey(scanA, vkA, true);
+        in->InjectKey(scanB, vkB, true);
+        Frame();
+        in->InjectKey(scanA, vkA, false);
+        in->InjectKey(scanB, vkB, false);
+        in->InjectKey(0x3B, 112, false);
+        Frame();
+    };
+    for (CSkyLight* s : level.mSkyLights) s->mActive = false;
+    const std::size_t lights = level.mSkyLights.size();
+    const int before = level.mMoney;
+    both(0x03, '2', 0x30, 'B'); // a weapon key ends the list
+    EXPECT_EQ(g_CurrentWeapon, g_Weapons[2]);
+    EXPECT_EQ(level.mMoney, before);
+    both(0x0B, '0', 0x30, 'B');
+    EXPECT_EQ(g_CurrentWeapon, g_Weapons[0]);
+    EXPECT_EQ(level.mMoney, before);
+    both(0x30, 'B', 0x10, 'Q');
+    EXPECT_EQ(level.mMoney, before + 100);
+    EXPECT_EQ(level.mSkyLights.size(), lights);
     g_ConfigApp.mCheatOn = 0;
 }
 

@@ -404,6 +404,40 @@ TEST_F(Trade, BottlesActOnCreaturesAndBuildingsOneAtATime)
     EXPECT_EQ(level.mFlyItems.Count(), flying + 1);
 }
 
+TEST_F(Trade, ABucketWellGivenNoBottlesShowsItsButtonAtZero)
+{
+    CBaseLevel& level = Running("<Level StartMoney='100'><Wells><Well Type='gribnik' NumItems='0'/>"
+                                "<Well Type='boloto' NumItems='0'/></Wells></Level>");
+    ASSERT_EQ(level.mWells.size(), 2u);
+    for (CWell* well : level.mWells) {
+        auto* w = static_cast<CWellBucket*>(well);
+        ASSERT_NE(w->mUseButton, nullptr);
+        EXPECT_TRUE(w->mUseButton->GetVisible());
+        EXPECT_STREQ(w->mUseButton->GetText(), L"0");
+        w->TakeBucket(); // nothing to take
+        EXPECT_EQ(level.mBucketKind, 0);
+    }
+}
+
+TEST_F(Trade, RestartDropsTheFlightsOfTheWellsItDeletes)
+{
+    // A pharmacy bottle and a fuel bottle in flight when the pause menu
+    // restarts: their wells are deleted and rebuilt, and the paused level
+    // keeps drawing, so no flight may outlive its icon.
+    CBaseLevel& level = Running("<Level StartMoney='100'><Wells><Well Type='apteka'/><Well Type='fuel'/></Wells>"
+                                "<Creatures><Creature Type='tykva' Ready='1'/></Creatures></Level>");
+    ASSERT_FALSE(level.mWells.empty());
+    ASSERT_NE(level.mFuelWell, nullptr);
+    static_cast<CWellApteka*>(level.mWells[0])->ApplyTo(level.mCreatures.at(0));
+    level.mFuelWell->mCount = 1;
+    level.mFuelWell->ThrowBottle(0.0f, 100.0f, 0.0f);
+    ASSERT_EQ(level.mFlyItems.Count(), 2u);
+    level.Restart();
+    EXPECT_EQ(level.mFlyItems.Count(), 0u);
+    for (int i = 0; i < 3; ++i) Frame(); // drawn paused: nothing freed is touched
+    EXPECT_TRUE(level.IsPaused());
+}
+
 TEST_F(Trade, FuelWellDrillsPaysOnceAndUpgradesWithTheShop)
 {
     CShopMenu shop;
@@ -557,22 +591,27 @@ TEST_F(Trade, SkyLightAndItsCarrierForgetEachOther)
     delete light;
 }
 
-// Open, the window darkens the field behind it but leaves it in sight: the
-// dimmer is opaque black at alpha 1.
-TEST_F(Trade, TheFieldStaysInSightBehindTheOpenWindow)
+// The darkening under the window takes the window's own alpha, in its fade
+// and once it is open.
+TEST_F(Trade, TheDimmerTakesTheWindowsAlpha)
 {
     CopyModels({"iL_zatemnyalka_01.QELM", "iL_zatemnyalka_01.mtl"});
     g_Dimmer = LoadModel(L"iL_zatemnyalka_01.QELM", L"zatemnyalka_01", 11);
     ASSERT_NE(g_Dimmer, nullptr);
     Running();
     CWareMenu& w = Window({{ePrTykva, 3}});
+    const auto dimmerAlpha = [this] {
+        float dimmer = -1.0f;
+        for (const auto& r : mCore->GetRender()->FrameJournal())
+            if (r.name == L"zatemnyalka_01") dimmer = r.alpha;
+        return dimmer;
+    };
     Run(1.0f);
     EXPECT_EQ(w.mAlpha, 1.0f);
-    float dimmer = -1.0f;
-    for (const auto& r : mCore->GetRender()->FrameJournal())
-        if (r.name == L"zatemnyalka_01") dimmer = r.alpha;
-    EXPECT_GT(dimmer, 0.3f);
-    EXPECT_LT(dimmer, 0.8f);
+    EXPECT_FLOAT_EQ(dimmerAlpha(), 1.0f);
+    w.mAlpha = 0.4f; // in a fade
+    w.Render();
+    EXPECT_FLOAT_EQ(dimmerAlpha(), 0.4f);
     delete g_Dimmer;
     g_Dimmer = nullptr;
 }

@@ -520,3 +520,35 @@ TEST_F(Zombies, SlugCrawlsToTheRottenPumpkinEatsItLeavesAndKilledDropsOneCoin)
     EXPECT_EQ(Made(level, ePrMonetka), coins + 1);
     g_SlugEntryPointsRead = false;
 }
+
+TEST_F(Zombies, PulledInByAFighterTheZombieHopsAsWhenItCatches)
+{
+    CBaseLevel& level = Running();
+    CZombieDohl* z = Walker(level);
+    z->mRoam.mPos = z->mRoam.mFrom = z->mRoam.mTo = {0, 100, -49};
+    z->WalkTo(100.0f - 37.0f, 100.0f, -49.0f - 4.0f); // the leap ends at (100, 100, -49): level
+    z->Update(0.05f, nullptr);
+    ASSERT_EQ(z->mState, eZsWalking);
+    const float p = z->mRoam.mProgress;
+    ASSERT_GT(p, 0.0f);
+    ASSERT_LT(p, 1.0f);
+    EXPECT_NEAR(z->mRoam.mPos.z, -49.0f + 100.0f * p * (1.0f - p), 1e-3f);
+}
+
+TEST_F(Zombies, TheBigZombiesBodyAndFlashRunOnInTheFrameItTurnsToLeave)
+{
+    CBaseLevel& level = Running();
+    auto* z = dynamic_cast<CZombieBig*>(level.AddZombie(eZombieZdorov, 0));
+    ASSERT_NE(z, nullptr);
+    for (int i = 0; i < 200 && z->mState == eZsAppearing; ++i) Frame();
+    ASSERT_EQ(z->mState, eZsWalking);
+    z->mPhase = 0;
+    z->mPhaseTimer = 1.0f;
+    z->mWalkTime = 1000.0f; // its time is up
+    z->mTrampleFlash = 0.0f;
+    ASSERT_NE(z->mAnim, nullptr);
+    z->Update(0.02f, nullptr);
+    ASSERT_EQ(z->mState, eZsLeaving);
+    EXPECT_FLOAT_EQ(z->mTrampleFlash, 0.1f);
+    EXPECT_FLOAT_EQ(z->mAnim->GetTime(), 0.02f); // its walk animation, started this frame, ran on
+}

@@ -33,12 +33,14 @@ TEST(CinemaSubtitles, EachStaysUntilTheNextAtMostTwelveSecondsAndFadesInAndOut)
         EXPECT_FLOAT_EQ(CinemaSubtitleStart(r.k), r.start);
         EXPECT_NEAR(CinemaSubtitleDuration(r.k), r.duration, 1e-4f);
     }
-    // A 12 s subtitle: in over 0.3 s, full from 0.3 s to 11.7 s, out over the last 0.3 s.
-    EXPECT_NEAR(CinemaSubtitleAlpha(12.0f - 0.15f, 12.0f), 0.5f, 1e-4f);
-    EXPECT_EQ(CinemaSubtitleAlpha(12.0f - 0.31f, 12.0f), 1.0f);
-    EXPECT_EQ(CinemaSubtitleAlpha(0.31f, 12.0f), 1.0f);
-    EXPECT_NEAR(CinemaSubtitleAlpha(0.15f, 12.0f), 0.5f, 1e-4f);
-    EXPECT_EQ(CinemaSubtitleAlpha(-0.2f, 12.0f), 0.0f);
+    // A 12 s subtitle: in over 0.3 s, out over the last 0.3 s; between the
+    // fades it keeps the alpha the label has.
+    EXPECT_NEAR(CinemaSubtitleAlpha(12.0f - 0.15f, 12.0f, 0.9f), 0.5f, 1e-4f);
+    EXPECT_EQ(CinemaSubtitleAlpha(12.0f - 0.31f, 12.0f, 1.0f), 1.0f);
+    EXPECT_EQ(CinemaSubtitleAlpha(12.0f - 0.31f, 12.0f, 0.6f), 0.6f);
+    EXPECT_EQ(CinemaSubtitleAlpha(0.31f, 12.0f, 0.6f), 0.6f);
+    EXPECT_NEAR(CinemaSubtitleAlpha(0.15f, 12.0f, 1.0f), 0.5f, 1e-4f);
+    EXPECT_EQ(CinemaSubtitleAlpha(-0.2f, 12.0f, 1.0f), 0.0f);
 }
 
 // The hub on a copy of the data set whose film is as long as the subtitles.
@@ -97,8 +99,8 @@ TEST_F(Cinema, PlayStartsTheFilmInSilenceOfTheHubAndBackStopsItWithTheSubtitlesG
     EXPECT_EQ(g_SubtitleIndex, 7);
     EXPECT_EQ(Shown(), Line(7));
     EXPECT_NEAR(room.mText->GetAlpha(), 0.5f, 0.2f);
-    RunTo(39.5f);
-    EXPECT_EQ(room.mText->GetAlpha(), 1.0f);
+    RunTo(39.5f); // faded in: it keeps what its last fade-in frame gave
+    EXPECT_NEAR(room.mText->GetAlpha(), 1.0f, 1e-3f);
 
     g_SoundSystem->ClearJournal();
     Press(room.mBack);
@@ -283,7 +285,7 @@ TEST_F(Trophies, TheLastPlaceTellsTheBestTimeReserveBesideItsPoint)
               std::wstring(L"Time to Spare\n\nKeep ten minutes of gold time in hand.\nYour best: ") + best);
 }
 
-TEST_F(Trophies, TheDoorAndTheButtonLeadToTheLeftHallOrDuringARewardsVisitToTheMainMenu)
+TEST_F(Trophies, TheDoorAndTheButtonLeadToTheRightHallOrDuringARewardsVisitToTheMainMenu)
 {
     for (int rewards : {0, 1}) {
         SCOPED_TRACE(rewards);
@@ -301,7 +303,7 @@ TEST_F(Trophies, TheDoorAndTheButtonLeadToTheLeftHallOrDuringARewardsVisitToTheM
         Frame(1.0f / 60.0f, 0.0f, -330.0f);
         EXPECT_TRUE(dynamic_cast<CMeta_Trophies&>(*Hub().mRoom).mArrow.visible);
         Click(0.0f, -330.0f);
-        EXPECT_EQ(Hub().mRoom->mTargetRoom, rewards ? 13 : 1);
+        EXPECT_EQ(Hub().mRoom->mTargetRoom, rewards ? 13 : 2);
 
         Hub().Release();
         Room();
@@ -310,7 +312,7 @@ TEST_F(Trophies, TheDoorAndTheButtonLeadToTheLeftHallOrDuringARewardsVisitToTheM
             EXPECT_EQ(Hub().mRoom->mTargetRoom, 13);
         } else {
             Run(0.8f);
-            EXPECT_EQ(Hub().mCurrentRoom, 1);
+            EXPECT_EQ(Hub().mCurrentRoom, 2);
         }
         Logic().mRewardsMode = 0;
     }

@@ -106,3 +106,25 @@ TEST_F(HubFixture, TheRoomsButtonsRunTheHubsCommandsAndTheFirstTalkKeepsTheCabin
     Run(0.8f);
     EXPECT_EQ(Hub().mCurrentRoom, 6);
 }
+
+// The trophy room lies off the right hall's centre door and leads back there;
+// the left hall's centre door, once its lock is open, leads to the balcony.
+TEST_F(HubFixture, TheRightHallsCentreDoorLeadsToTheTrophiesAndBack)
+{
+    Enter(2);
+    ClickOn(RoomButton(L"BCentre"));
+    Run(0.8f);
+    EXPECT_EQ(Hub().mCurrentRoom, 7);
+    ClickOn(RoomButton(L"BBack"));
+    Run(0.8f);
+    EXPECT_EQ(Hub().mCurrentRoom, 2);
+
+    Hub().Release();
+    g_CurrentProfile.LockOpened[0] = 1;
+    Enter(1);
+    ASSERT_TRUE(RoomButton(L"BDoor2")->GetVisible());
+    ClickOn(RoomButton(L"BDoor2"));
+    Run(0.8f);
+    EXPECT_EQ(Hub().mCurrentRoom, 5);
+    g_CurrentProfile.LockOpened[0] = 0;
+}

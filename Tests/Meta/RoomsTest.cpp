@@ -309,7 +309,8 @@ TEST_F(HubFixture, APressOnAHintIsNotARemarkOfWhatLiesUnderIt)
     g_HintMenu = nullptr;
 }
 
-TEST_F(HubFixture, TheCabinetsDoorShowsItsArrowOnlyWhileItsButtonWorks)
+// A hint holding the door's button shut does not stop the arrow over the door.
+TEST_F(HubFixture, TheCabinetsDoorShowsItsArrowAlsoWhileItsButtonIsHeldShut)
 {
     Enter(9);
     auto& cabinet = dynamic_cast<CMeta_Cabinet&>(*Hub().mRoom);
@@ -321,6 +322,8 @@ TEST_F(HubFixture, TheCabinetsDoorShowsItsArrowOnlyWhileItsButtonWorks)
         SCOPED_TRACE(enabled);
         button->SetEnable(enabled);
         Frame(1.0f / 60.0f, door.x, door.z);
-        EXPECT_EQ(cabinet.mDoorArrow.IsShown(), enabled);
+        EXPECT_TRUE(cabinet.mDoorArrow.IsShown());
+        Frame(1.0f / 60.0f, door.x - 600.0f, door.z); // off the door: gone
+        EXPECT_FALSE(cabinet.mDoorArrow.IsShown());
     }
 }

@@ -182,3 +182,51 @@ TEST_F(DerevoTest, SceneStopsDrawingTheBranchesItself)
     EXPECT_EQ(Render().FrameJournal().size(), 3u); // each drawn once
     Render().End();
 }
+
+TEST_F(DerevoTest, ValueReverseTurnsThatShareOfTheGustsRound)
+{
+    // A new gust almost every step (pause 1 ms), each of force 0.01.
+    const auto share = [this](const char* reverse) {
+        auto tree = MakeTree(std::string("<Properties><Veter MinDTime='0.001' MaxDTime='0.001' MinTimeSila='1' "
+                                         "MaxTimeSila='1' MinSila='0.01' MaxSila='0.01' ValueReverse='") +
+                             reverse + "'><Dir x='1'/></Veter><Korni><Koren NameModel='Stvol'/></Korni></Properties>");
+        int reversed = 0, gusts = 0;
+        for (int i = 0; i < 400; ++i) {
+            tree->Update(0.01f, nullptr);
+            if (tree->GetGustForce() == 0.0f) continue;
+            ++gusts;
+            reversed += tree->GetGustForce() < 0.0f ? 1 : 0;
+        }
+        EXPECT_GT(gusts, 300);
+        return static_cast<float>(reversed) / static_cast<float>(gusts);
+    };
+    GameSrand(9);
+    EXPECT_EQ(share("0"), 0.0f);
+    EXPECT_EQ(share("1"), 1.0f);
+    const float half = share("0.5");
+    EXPECT_GT(half, 0.4f);
+    EXPECT_LT(half, 0.6f);
+    const float tenth = share("0.1");
+    EXPECT_GT(tenth, 0.04f);
+    EXPECT_LT(tenth, 0.16f);
+}
+
+TEST_F(DerevoTest, SilaPritLeansTheBranchSteadilyAlongItsDirection)
+{
+    // No wind: only the steady pull. It acts like a lasting gust along its
+    // direction, the branch's top settling on the other side.
+    const auto settled = [this](const char* pull) {
+        auto tree = MakeTree(std::string("<Properties KoefSopr='0.01'>") + pull +
+                             "<Korni><Koren NameModel='Stvol' KoefUprugosti='0.5'/></Korni></Properties>");
+        for (int i = 0; i < 3000; ++i) tree->Update(0.01f, nullptr);
+        return tree->GetRoots()[0].branch.direction.x;
+    };
+    EXPECT_EQ(settled(""), 0.0f);
+    // At rest the spring (elasticity 0.5, force 1) holds the pull of strength
+    // v on the branch's turned x axis: tan(angle) = -v.
+    const float along = settled("<SilaPrit Value='0.2'><Dir x='1'/></SilaPrit>");
+    EXPECT_NEAR(along, std::sin(std::atan(-0.2f)), 2e-3f);
+    EXPECT_NEAR(settled("<SilaPrit Value='0.2'><Dir x='-1'/></SilaPrit>"), -along, 1e-4f);
+    EXPECT_NEAR(settled("<SilaPrit Value='0.4'><Dir x='1'/></SilaPrit>"), std::sin(std::atan(-0.4f)), 2e-3f);
+    EXPECT_EQ(settled("<SilaPrit Value='0'><Dir x='1'/></SilaPrit>"), 0.0f);
+}

@@ -70,6 +70,21 @@ TEST_F(FireTest, LoadsTheQuadFromItsModelAndMendsItsSettings)
     EXPECT_EQ(fire->GetFireCenter(), V3(0.0f, 5.0f, 0.0f));
 }
 
+TEST_F(FireTest, TheSecondAndFourthCornersTakeTheBoxsGreatestHeight)
+{
+    // A model whose box spans y 2..30: the quad's right-hand corners lie at
+    // its top, the left-hand ones at its bottom.
+    mDir.Write("Data/Backs/slope.qelm", "o Fire\nv -50 2 0\nv 50 30 0\nv 50 30 80\nv -50 2 80\nf 1 2 3 4\n");
+    CFire fire(mCore.get());
+    ASSERT_EQ(fire.Load(Props("<Properties NameModel='Fire'/>"), L"Data\\Backs\\slope.qelm", 0), 0);
+    const SFireVertex* q = fire.GetQuad();
+    const V3 pivot = fire.GetPosition3D();
+    EXPECT_EQ(q[0].y, 2.0f - pivot.y);
+    EXPECT_EQ(q[1].y, 30.0f - pivot.y);
+    EXPECT_EQ(q[2].y, 2.0f - pivot.y);
+    EXPECT_EQ(q[3].y, 30.0f - pivot.y);
+}
+
 TEST_F(FireTest, LoadFailsWithItsMessages)
 {
     struct SCase {
@@ -118,6 +133,21 @@ TEST_F(FireTest, GridAfterStepsMatchesTheRulesAndShowsInTheTexture)
     for (int i = 0; i < 3; ++i) grid.Step();
     EXPECT_EQ(fire->GetHeat(), grid.heat);
     EXPECT_GT(*std::max_element(grid.heat.begin(), grid.heat.end()), 90); // sparks were lit
+
+    // Long enough for hot cells to cool and spread: up one and two rows,
+    // down one, and 3 cooler to the sides, far from the spark strip.
+    GameSrand(5);
+    for (int i = 0; i < 40; ++i) fire->Update(0.1f, nullptr);
+    GameSrand(5);
+    for (int i = 0; i < 40; ++i) grid.Step();
+    EXPECT_EQ(fire->GetHeat(), grid.heat);
+    int spread = 0;
+    for (int row = 5; row < 16; ++row)
+        for (int c = 0; c < 24; ++c) {
+            const int h = grid.heat[static_cast<std::size_t>(row * 24 + c)];
+            spread += h > 0 && h < 99 ? 1 : 0;
+        }
+    EXPECT_GT(spread, 10);
 
     // Every texel is the palette colour of its cell's heat.
     const std::vector<std::uint32_t>& texels = fire->GetTexture().Pixels();

@@ -92,9 +92,13 @@ TEST_F(LuchiPilTest, TheRaysDriftTowardsRandomTargetsOnlyWithBothRanges)
     rays->SetAlpha(0.5f);
     EXPECT_NEAR(rays->GetMaterial().Ambient.a, target * 0.5f, 1e-6f);
 
-    // One range of equal bounds (or none): the rays keep their alpha.
+    // One range of equal bounds (or none): the rays keep their alpha. A min
+    // given alone above the default max of 0 lifts the max to it.
     for (const char* luchi : {"<Luchi MinDTime='1' MaxDTime='1' MinAlpha='0.2' MaxAlpha='0.6'/>",
-                              "<Luchi MinDTime='1' MaxDTime='3' MinAlpha='0.4' MaxAlpha='-1'/>", ""}) {
+                              "<Luchi MinDTime='1' MaxDTime='3' MinAlpha='0.4' MaxAlpha='-1'/>",
+                              "<Luchi MinDTime='2' MinAlpha='0.2' MaxAlpha='0.6'/>",
+                              "<Luchi MinDTime='1' MaxDTime='3' MinAlpha='0.4'/>", ""}) {
+        SCOPED_TRACE(luchi);
         auto still = Make(luchi);
         still->Update(5.0f, nullptr);
         EXPECT_FLOAT_EQ(still->GetRayAlpha(), 0.5f);

@@ -235,3 +235,25 @@ TEST(PointsColour, FullAlphaGivesEveryByteBackAsItWas)
     // only right because the trip changes no byte.
     for (std::uint32_t b = 0; b < 256; ++b) EXPECT_EQ(ChannelByte(static_cast<float>(b) / 255.0f * 1.0f), b) << b;
 }
+
+TEST_F(PointsTest, ASpinOfAtMostOneHundredThousandthLeavesTheDirection)
+{
+    struct SCase {
+        float spin;
+        bool turns;
+    };
+    for (const SCase& c : {SCase{0.00001f, false}, SCase{-0.00001f, false}, SCase{0.0000101f, true},
+                           SCase{-0.0000101f, true}, SCase{0.0f, false}}) {
+        SCOPED_TRACE(c.spin);
+        PointsSystem pool;
+        ASSERT_EQ(pool.Init(Desc(1, 0.0f)), 1); // life 0: the point stays
+        pool.AddPoint(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, c.spin);
+        pool.UpdatePoints(1000.0f); // a turn of 0.01 rad when it turns at all
+        const SPointsSystemPoint& p = pool.GetPoint(0);
+        if (c.turns) {
+            EXPECT_NEAR(p.Dir.x, std::sin(1000.0f * c.spin), 1e-5f);
+        } else {
+            EXPECT_EQ(p.Dir, V3(0.0f, 0.0f, 1.0f));
+        }
+    }
+}

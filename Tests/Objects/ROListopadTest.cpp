@@ -157,3 +157,27 @@ TEST_F(ListopadTest, AlphaAndLoadsWithoutLeaves)
     CROListopad nofile(mCore.get());
     EXPECT_EQ(nofile.Load(Props("<Properties M1='List_1'/>"), nullptr, 0), E_FAIL);
 }
+
+TEST_F(ListopadTest, ASwingRunsBackwardsWhenItsDrawIsEven)
+{
+    // Respawn draws, in order: two for the scale, the model, the radius,
+    // the amplitude, the spin, the rate (2 r), then one whose low bit 0
+    // turns the rate round.
+    auto l = Make(std::string(kTwo) + "Num='1'");
+    int backwards = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        GameSrand(seed);
+        int draws[8];
+        for (int& d : draws) d = GameRand();
+        GameSrand(seed);
+        l->Respawn(0, false);
+        const float rate = l->GetLeaves()[0].swingRate;
+        EXPECT_FLOAT_EQ(std::fabs(rate), 2.0f * static_cast<float>(draws[6]) / 32767.0f);
+        const bool even = (draws[7] & 1) == 0;
+        EXPECT_EQ(rate < 0.0f, even && draws[6] != 0);
+        backwards += even ? 1 : 0;
+    }
+    EXPECT_GT(backwards, 5); // both ways were seen
+    EXPECT_LT(backwards, 35);
+}

@@ -70,7 +70,7 @@ TEST_F(RainTest, ADropStreaksAlongItsMotionPulledTowardsTheMiddle)
     EXPECT_FLOAT_EQ(p.Vel.z, 1000.0f);
     EXPECT_FLOAT_EQ(p.Pos.x, 500.0f + 35.0f * 0.15f); // started at height 512, moved for the frame
     EXPECT_FLOAT_EQ(p.Pos.z, 512.0f + 1000.0f * 0.15f);
-    EXPECT_EQ(p.Color, 38u << 24); // 0.15 x 255 + 0.5, cut; black
+    EXPECT_EQ(p.Color, 38u << 24 | 0xFFFFFFu); // 0.15 x 255 + 0.5, cut; white, so light on any ground
     const float len = std::sqrt(35.0f * 35.0f + 1000.0f * 1000.0f);
     const float dx = 35.0f / len, dz = 1000.0f / len;
     // Vertex 0: + half width along R = (-dz, 0, dx), + half height along the motion.
@@ -78,14 +78,14 @@ TEST_F(RainTest, ADropStreaksAlongItsMotionPulledTowardsTheMiddle)
     EXPECT_NEAR(v0.x, p.Pos.x - 10.0f * dz + 20.0f * dx, 1e-3f);
     EXPECT_NEAR(v0.z, p.Pos.z + 10.0f * dx + 20.0f * dz, 1e-3f);
     EXPECT_EQ(v0.y, 0.0f);
-    EXPECT_EQ(v0.color, 38u << 24);
+    EXPECT_EQ(v0.color, 38u << 24 | 0xFFFFFFu);
 
     // Faded out, new drops are invisible; the one already falling keeps its colour.
     rain->SetAlpha(0.0f);
     rain->Update(0.1f, nullptr);
     ASSERT_EQ(rain->GetPool()->GetCount(), 2);
-    EXPECT_EQ(rain->GetPool()->GetPoint(0).Color, 38u << 24);
-    EXPECT_EQ(rain->GetPool()->GetPoint(1).Color, 0u);
+    EXPECT_EQ(rain->GetPool()->GetPoint(0).Color, 38u << 24 | 0xFFFFFFu);
+    EXPECT_EQ(rain->GetPool()->GetPoint(1).Color, 0xFFFFFFu);
 }
 
 TEST_F(RainTest, NoIntervalOrNoLifeMeansNoDropsAndLongNamesAreCut)

@@ -52,6 +52,7 @@ protected:
         g_UserFolder.clear();
         g_ConfigApp.mCheatOn = 0;
         g_GameSpeed = 1.0f;
+        RestorePrototypeRegistry();
     }
 
     // The application up to its main loop (the loading screen is current).

@@ -312,19 +312,20 @@ HALL_STARS = [(-470, 220), (-380, -300), (-240, 250), (-150, -250), (0, 260), (1
               (380, -300), (470, 220), (-250, -340), (250, -340), (0, -200), (-470, -200)]
 right_extra = (R(PORTAL[0], PORTAL[1], PORTAL[2], PORTAL[3], "#1a1010", 'opacity="0.6"') +
                f'<text x="{512 - 370}" y="{384 - 130}" font-family="DejaVu Serif, serif" font-size="20" fill="#c8a060" text-anchor="middle">secretary</text>'
-               f'<text x="{512 + 370}" y="{384 - 130}" font-family="DejaVu Serif, serif" font-size="20" fill="#c8a060" text-anchor="middle">laboratory</text>')
+               f'<text x="{512 + 370}" y="{384 - 130}" font-family="DejaVu Serif, serif" font-size="20" fill="#c8a060" text-anchor="middle">laboratory</text>'
+               f'<text x="512" y="{384 - 170}" font-family="DejaVu Serif, serif" font-size="20" fill="#c8a060" text-anchor="middle">trophies</text>')
 RIGHT_BACK = hall("right_back", CORRIDOR_DOORS.values(), right_extra)
 model("GameData/Data/Backs/back_rightfork.qelm", "The right hall's scene (back_rightfork.xml).",
       [obj("Fon", quad(FULL, RIGHT_BACK, 0))] + arrows())
 model("GameData/Data/Backs/back_rightfork.qelt", "Pick models of the right hall.",
       [obj(n, quad(r)) for n, r in CORRIDOR_DOORS.items()] + [obj("portal_T", quad(PORTAL))], pick=True)
 stars("dhw_back_coridor", HALL_STARS, "Hidden stars of the right hall.")
-add_hotspots("rhall", {"door": (-440, -170, -300, 110)})
+add_hotspots("rhall", {"door": (-440, -170, -300, 110), "centre": (-70, -170, 70, 150)})
 
 LOCKS = {"left_zamok_T": (-330, -30), "center_zamok_T": (40, -10), "right_zamok_T": (410, -30)}
 left_extra = (R(PORTAL[0], PORTAL[1], PORTAL[2], PORTAL[3], "#1a1010", 'opacity="0.6"') +
               "".join(f'<text x="{512 + x}" y="{384 - z}" font-family="DejaVu Serif, serif" font-size="20" fill="#c8a060" '
-                      f'text-anchor="middle">{t}</text>' for x, z, t in ((-370, 130, "collections"), (0, 170, "trophies"), (370, 130, "cinema"))))
+                      f'text-anchor="middle">{t}</text>' for x, z, t in ((-370, 130, "collections"), (0, 170, "balcony"), (370, 130, "cinema"))))
 LEFT_BACK = hall("left_back", CORRIDOR_DOORS.values(), left_extra)
 model("GameData/Data/Backs/back_leftfork.qelm", "The left hall's scene (back_leftfork.xml).",
       [obj("Fon", quad(FULL, LEFT_BACK, 0))] + arrows())
