@@ -53,6 +53,29 @@ void TakeFinds(CBaseLevel& level)
         if (w && w->mState == 2) w->CloseFieldWindow();
 }
 
+namespace {
+
+void AddZombie(CBaseLevel& level, int kind)
+{
+    CZombie* made = CreateZombie(kind);
+    if (!made) return;
+    made->mLevel = &level;
+    if (kind == 0)
+        static_cast<CZombieDohl*>(made)->InitVariant(11, -1);
+    else
+        made->Init(11);
+    level.mZombies.push_back(made);
+    level.mFieldObjects.push_back(made);
+}
+
+} // namespace
+
+void KeepZombies(CBaseLevel& level, std::size_t count)
+{
+    static int turn = 0;
+    while (level.mZombies.size() < count) AddZombie(level, turn++ % 3);
+}
+
 void MultiplyField(CBaseLevel& level, int times)
 {
     if (times <= 1) return;
@@ -79,17 +102,7 @@ void MultiplyField(CBaseLevel& level, int times)
             level.mCreatures.push_back(made);
             level.mFieldObjects.push_back(made);
         }
-        for (CZombie* z : zombies) {
-            CZombie* made = CreateZombie(z->mKind);
-            if (!made) continue;
-            made->mLevel = &level;
-            if (z->mKind == 0)
-                static_cast<CZombieDohl*>(made)->InitVariant(11, -1);
-            else
-                made->Init(11);
-            level.mZombies.push_back(made);
-            level.mFieldObjects.push_back(made);
-        }
+        for (CZombie* z : zombies) AddZombie(level, z->mKind);
         for (std::size_t i = 0; i < lights; ++i) {
             auto* s = new CSkyLight();
             s->LoadModels(11);

@@ -27,4 +27,8 @@ void TakeFinds(CBaseLevel& level);
 // passed by), so that the field holds about times as many objects as it did.
 void MultiplyField(CBaseLevel& level, int times);
 
+// Zombies walk in until the field holds count of them (as the waves would
+// send them on a field with room for more); the kinds take turns.
+void KeepZombies(CBaseLevel& level, std::size_t count);
+
 } // namespace bench

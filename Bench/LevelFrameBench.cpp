@@ -25,6 +25,14 @@
 // in a steady frame. Times are the thread's processor time, medians of nine
 // rounds of 2000 calls each.
 //
+// The same level runs also with a field 4 and 10 times as full: once it has
+// settled, every fighter, zombie and sky light on it is put there times - 1
+// more times, and zombies keep walking in to hold their number (the game's
+// limits on zombies and sky lights are passed by for this). The cost per
+// field object at such a field is printed beside the busiest level's own
+// (run first); within 1.5 times is the aim: the depth sort and the
+// per-object steps must not grow faster than the field.
+//
 // Run from the build's bin folder: ./dusk_bench --benchmark_filter=Level
 #include "BenchLevel.h"
 #include "EngineGlobals.h"
@@ -53,6 +61,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
@@ -134,6 +143,7 @@ struct SLevelSetup {
         if (times > 1) {
             // The settled field, times over; a minute more lets the new
             // objects find their places.
+            zombies = level->mZombies.size() * static_cast<std::size_t>(times);
             bench::MultiplyField(*level, times);
             for (int i = 0; i < 60 * 60; ++i) Frame();
         }
@@ -159,6 +169,7 @@ struct SLevelSetup {
     void Frame()
     {
         bench::TakeFinds(*level);
+        if (zombies) bench::KeepZombies(*level, zombies);
         g_ClickPending = 1;
         core->GetInput()->Update();
         level->Update(kDt, cursor.get());
@@ -178,6 +189,7 @@ struct SLevelSetup {
     std::unique_ptr<CBaseLevel> level;
     bool ok = false;
     bool journalDefault = true;
+    std::size_t zombies = 0; // kept on a larger field (0: the level's own waves only)
 };
 
 // The floor: the same depths sorted, and as many draw records written as the
