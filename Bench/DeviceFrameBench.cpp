@@ -149,8 +149,13 @@ void MeasureFloorAndLevel(SFigures& out)
         for (int r = 0; r < kRounds; ++r) floors.push_back(FloorRound(*render, &sky));
     out.floor = Median(floors);
 
+    // The tutorial hints would open over the field and stop it; the level
+    // plays itself as in the level frame benchmark, which runs without them.
+    CHintMenu* hints = g_HintMenu;
+    g_HintMenu = nullptr;
     CBaseLevel* level = bench::StartBusiestLevel(*g_LogicInstance);
     if (!level) {
+        g_HintMenu = hints;
         out.failure = "the bench level did not start";
         return;
     }
@@ -165,6 +170,7 @@ void MeasureFloorAndLevel(SFigures& out)
     }
     level->Release();
     delete level;
+    g_HintMenu = hints;
     out.level = Median(levels);
 }
 
