@@ -937,7 +937,8 @@ HRESULT CRenderSystem::DrawMeshImpl(const CMesh& mesh, const M4& world, float al
         const std::size_t count = vb.GetVertexCount();
         const std::vector<std::uint16_t>& indices = part->Indices();
         if (count == 0 || indices.size() < 3) continue;
-        if (std::any_of(indices.begin(), indices.end(), [&](std::uint16_t i) { return i >= count; })) continue;
+        // Indices past the vertices: the device refuses the draw (it reads
+        // the indices anyway); the clipped path below reads them itself.
         qeldevice::SDrawBatch batch;
         batch.world = world;
         batch.alpha = alpha;
@@ -945,6 +946,7 @@ HRESULT CRenderSystem::DrawMeshImpl(const CMesh& mesh, const M4& world, float al
         batch.texture = TextureHandle(textureOverride ? textureOverride : &part->Texture(0));
         if (fraction < 1.0f) {
             if (fraction <= 0.0f) continue;
+            if (std::any_of(indices.begin(), indices.end(), [&](std::uint16_t i) { return i >= count; })) continue;
             clipped.clear();
             for (size_t i = 0; i + 2 < indices.size(); i += 3) {
                 SVertex tri[3];
