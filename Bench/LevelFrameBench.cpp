@@ -25,7 +25,16 @@
 // in a steady frame. Times are the thread's processor time, medians of nine
 // rounds of 2000 calls each.
 //
+// The same level runs also with a field 4 and 10 times as full: once it has
+// settled, every fighter, zombie and sky light on it is put there times - 1
+// more times, and zombies keep walking in to hold their number (the game's
+// limits on zombies and sky lights are passed by for this). The cost per
+// field object at such a field is printed beside the busiest level's own
+// (run first); within 1.5 times is the aim: the depth sort and the
+// per-object steps must not grow faster than the field.
+//
 // Run from the build's bin folder: ./dusk_bench --benchmark_filter=Level
+#include "BenchLevel.h"
 #include "EngineGlobals.h"
 #include "Game.h"
 #include "Interface/FieldMenu.h"
@@ -52,6 +61,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
@@ -85,7 +95,6 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr const wchar_t* kLevelFile = L"Level74.xml";
 
 struct SDrawRecord {
     float x, y, z;
@@ -102,7 +111,7 @@ struct SDrawList {
 SDrawList g_Draws;
 
 struct SLevelSetup {
-    SLevelSetup()
+    explicit SLevelSetup(int times)
     {
         const std::filesystem::path install(platform::ExecutableFolder());
         users = std::filesystem::temp_directory_path() /
@@ -127,27 +136,17 @@ struct SLevelSetup {
         logic = std::make_unique<CLogic>();
         if (!logic->Load()) return;
         // As the campaign controller makes the level it enters.
-        CLevelInfo* info = logic->FindLevelInfo(kLevelFile);
-        if (!info) return;
-        level.reset(CreateLevelObject(kLevelFile));
-        level->mLevelInfo = info;
-        level->mLevelNumber = info->mIndex;
-        if (!level->Init(8)) return;
-        level->Load(11);
-        level->Restart();
-        // The goals window lets go and the night runs.
-        if (level->mWin) level->mWin->mState = 3;
-        level->Resume();
-        level->SetMoney(100000);
-        const int growers[] = {eCrTykva, eCrKamen, eCrChesnok};
-        for (int i = 0; i < 9; ++i)
-            level->AddCreature(growers[i % 3], {-200.0f + 50.0f * static_cast<float>(i), 100.0f, -150.0f + 35.0f * static_cast<float>(i)});
-        for (int i = 0; i < 2; ++i) {
-            level->AddCreature(eCrProtector, {-100.0f + 200.0f * static_cast<float>(i), 100.0f, 0.0f});
-            level->AddCreature(eCrHelper, {-50.0f + 100.0f * static_cast<float>(i), 100.0f, 50.0f});
-        }
+        level.reset(bench::StartBusiestLevel(*logic));
+        if (!level) return;
         g_Draws.records.reserve(1024);
         for (int i = 0; i < 10 * 60 * 60; ++i) Frame();
+        if (times > 1) {
+            // The settled field, times over; a minute more lets the new
+            // objects find their places.
+            zombies = level->mZombies.size() * static_cast<std::size_t>(times);
+            bench::MultiplyField(*level, times);
+            for (int i = 0; i < 60 * 60; ++i) Frame();
+        }
         ok = true;
     }
     ~SLevelSetup()
@@ -169,11 +168,8 @@ struct SLevelSetup {
     // flag, update, and the render between the render system's Begin and End.
     void Frame()
     {
-        // A find (a collection item, a weapon, a key) opens a window over the
-        // paused field; the player takes it with its OK at once.
-        CFieldWindow* windows[] = {level->mCollectionsWindow, level->mStarsWindow, level->mGunsWindow, level->mKeysWindow};
-        for (CFieldWindow* w : windows)
-            if (w && w->mState == 2) w->CloseFieldWindow();
+        bench::TakeFinds(*level);
+        if (zombies) bench::KeepZombies(*level, zombies);
         g_ClickPending = 1;
         core->GetInput()->Update();
         level->Update(kDt, cursor.get());
@@ -193,6 +189,7 @@ struct SLevelSetup {
     std::unique_ptr<CBaseLevel> level;
     bool ok = false;
     bool journalDefault = true;
+    std::size_t zombies = 0; // kept on a larger field (0: the level's own waves only)
 };
 
 // The floor: the same depths sorted, and as many draw records written as the
@@ -252,7 +249,8 @@ double MicrosecondsPerCall(F&& f, int calls)
 
 void BM_LevelFrameBusiest(benchmark::State& state)
 {
-    SLevelSetup setup;
+    const int times = static_cast<int>(state.range(0));
+    SLevelSetup setup(times);
     if (!setup.ok) {
         state.SkipWithError("the bench level did not start");
         return;
@@ -295,11 +293,19 @@ void BM_LevelFrameBusiest(benchmark::State& state)
     std::sort(counts.begin(), counts.end());
     std::sort(drawCounts.begin(), drawCounts.end());
     const double frame = frames[frames.size() / 2], base = floors[floors.size() / 2];
-    state.counters["field_objects"] = counts.empty() ? 0.0 : static_cast<double>(counts[counts.size() / 2]);
+    const double objects = counts.empty() ? 0.0 : static_cast<double>(counts[counts.size() / 2]);
+    state.counters["field_objects"] = objects;
     state.counters["draws"] = drawCounts.empty() ? 0.0 : static_cast<double>(drawCounts[drawCounts.size() / 2]);
     state.counters["frame_us"] = frame;
     state.counters["floor_us"] = base;
     state.counters["frame_per_floor"] = base > 0.0 ? frame / base : 0.0; // at most 3 is the aim
+    // The cost per field object, and at a larger field its ratio to the
+    // busiest level's own (run first): within 1.5 is the aim.
+    static double perObjectAtOne = 0.0;
+    const double perObject = objects > 0.0 ? frame / objects : 0.0;
+    if (times == 1) perObjectAtOne = perObject;
+    state.counters["us_per_object"] = perObject;
+    if (times > 1 && perObjectAtOne > 0.0) state.counters["per_object_vs_1x"] = perObject / perObjectAtOne;
     state.counters["allocs_per_frame"] = measuredFrames ? static_cast<double>(allocations) / measuredFrames : 0.0;
     state.counters["changed_frames"] = static_cast<double>(measuredFrames - steadyFrames);
     state.counters["allocs_per_steady_frame"] = steadyFrames ? static_cast<double>(steadyAllocations) / steadyFrames : 0.0;
@@ -307,4 +313,4 @@ void BM_LevelFrameBusiest(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LevelFrameBusiest)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_LevelFrameBusiest)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(9);

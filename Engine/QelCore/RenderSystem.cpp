@@ -167,6 +167,41 @@ struct SDeviceWordReader {
     bool operator==(const SDeviceWordReader& o) const { return at == o.at; }
 };
 
+// Decodes an image file's bytes into the render system's words, padded to
+// powers of two when asked; false when they are not an image we take.
+bool DecodePixels(const std::vector<std::uint8_t>& bytes, bool pad, std::vector<std::uint32_t>& argb, int& w,
+                  int& h, int& tw, int& th, bool& opaque)
+{
+    int n = 0;
+    w = h = 0;
+    stbi_uc* rgba = bytes.empty() || bytes.size() > 0x7FFFFFFFu
+                        ? nullptr
+                        : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!rgba || w <= 0 || h <= 0 || w > kMaxTextureSize || h > kMaxTextureSize) {
+        if (rgba) stbi_image_free(rgba);
+        return false;
+    }
+    tw = pad ? NextPowerOfTwo(w) : w;
+    th = pad ? NextPowerOfTwo(h) : h;
+    const size_t width = static_cast<size_t>(w);
+    const size_t total = static_cast<size_t>(tw) * static_cast<size_t>(th);
+    argb.clear();
+    argb.reserve(total);
+    std::uint32_t alphas = 0xFFFFFFFFu;
+    for (size_t y = 0; y < static_cast<size_t>(h); ++y) {
+        const unsigned char* row = rgba + y * width * 4;
+        const size_t start = argb.size();
+        argb.insert(argb.end(), SDeviceWordReader{row}, SDeviceWordReader{row + width * 4});
+        for (size_t x = start; x < argb.size(); ++x) alphas &= argb[x];
+        argb.resize(argb.size() + static_cast<size_t>(tw - w), 0u); // the padding stays clear
+    }
+    argb.resize(total, 0u);
+    stbi_image_free(rgba);
+    // Clear padding is not drawn as part of the picture, so it does not count.
+    opaque = (alphas >> 24) == 0xFFu;
+    return true;
+}
+
 // Reads and decodes an image (a name without extension is tried with ours);
 // null when missing (not logged) or undecodable (logged).
 std::shared_ptr<STextureData> DecodeImage(CRenderSystem* rs, const std::wstring& name, bool pad, unsigned kind,
@@ -188,33 +223,46 @@ std::shared_ptr<STextureData> DecodeImage(CRenderSystem* rs, const std::wstring&
         }
     }
     if (found.empty()) return nullptr;
+    // Only the size for now: the pixels are decoded when the device first
+    // needs them, and a texture that is never drawn never holds any.
     int w = 0, h = 0, n = 0;
-    stbi_uc* rgba = bytes.empty() || bytes.size() > 0x7FFFFFFFu
-                        ? nullptr
-                        : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
-    if (!rgba || w <= 0 || h <= 0 || w > kMaxTextureSize || h > kMaxTextureSize) {
-        if (rgba) stbi_image_free(rgba);
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFFu ||
+        !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0 ||
+        w > kMaxTextureSize || h > kMaxTextureSize) {
         QEL_LOG_ERROR(L"texture %ls cannot be decoded", found.c_str());
         return nullptr;
     }
-    int tw = pad ? NextPowerOfTwo(w) : w, th = pad ? NextPowerOfTwo(h) : h;
-    const size_t width = static_cast<size_t>(w);
-    const size_t total = static_cast<size_t>(tw) * static_cast<size_t>(th);
-    std::vector<std::uint32_t> argb;
-    argb.reserve(total);
-    for (size_t y = 0; y < static_cast<size_t>(h); ++y) {
-        const unsigned char* row = rgba + y * width * 4;
-        argb.insert(argb.end(), SDeviceWordReader{row}, SDeviceWordReader{row + width * 4});
-        argb.resize(argb.size() + static_cast<size_t>(tw - w), 0u); // the padding stays clear
-    }
-    argb.resize(total, 0u);
-    stbi_image_free(rgba);
     CTexture holder;
-    holder.Assign(rs, found, tw, th, std::move(argb), w, h);
-    return holder.Data();
+    holder.Assign(rs, found, pad ? NextPowerOfTwo(w) : w, pad ? NextPowerOfTwo(h) : h, {}, w, h);
+    const std::shared_ptr<STextureData>& data = holder.Data();
+    data->file = found;
+    data->fileKind = kind;
+    data->padded = pad;
+    return data;
 }
 
 } // namespace
+
+bool STextureData::Restore()
+{
+    if (!pixels.empty()) return true;
+    if (file.empty()) return false;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint32_t> argb;
+    int w = 0, h = 0, tw = 0, th = 0;
+    bool fileOpaque = false;
+    // The same image as before, or nothing: a file changed under the game
+    // does not change the texture's size.
+    if (!qelfile::ReadWholeFile(file, bytes, fileKind) || !DecodePixels(bytes, padded, argb, w, h, tw, th, fileOpaque) ||
+        tw != width || th != height) {
+        QEL_LOG_ERROR(L"texture %ls cannot be decoded", file.c_str());
+        file.clear(); // tried once: a broken image is not read again every frame
+        return false;
+    }
+    pixels = std::move(argb);
+    if (!keepPixels) opaque = fileOpaque;
+    return true;
+}
 
 CRenderSystem* GetActiveRenderSystem()
 {
@@ -264,8 +312,10 @@ HRESULT CRenderSystem::StartDevice(int width, int height)
     }
     ApplyViewProjection();
     ApplyViewports();
+    // Textures that hold their pixels go to the device at once; the others
+    // are read from their files again when they are next drawn.
     for (STextureData* data : mDeviceTextures)
-        if (data->loads > 0) UploadTexture(*data);
+        if (data->loads > 0 && !data->pixels.empty()) UploadTexture(*data);
     return kS_OK;
 }
 
@@ -550,13 +600,15 @@ void CRenderSystem::UnregisterTexture(STextureData* data) { mDeviceTextures.eras
 
 void CRenderSystem::UploadTexture(STextureData& data)
 {
-    if (!mDevice || data.handle || data.pixels.empty()) return;
+    if (!mDevice || data.handle || !data.Restore()) return;
     data.handle = mDevice->CreateTexture(data.width, data.height, data.pixels.data());
+    // The device has them now; the file gives them again when needed.
+    if (data.handle) data.DropPixels();
 }
 
 void CRenderSystem::UpdateDeviceTexture(STextureData& data)
 {
-    if (!mDevice) return;
+    if (!mDevice || !data.Restore()) return;
     if (!data.handle) {
         if (data.loads > 0) UploadTexture(data);
         return;
@@ -640,17 +692,21 @@ HRESULT CRenderSystem::LoadTextureReal(const wchar_t* name, CTexture*& out, floa
         QEL_LOG_ERROR(L"texture: no name given");
         return kE_FAIL;
     }
-    std::wstring key = FoldedName(name) + L"|padded";
+    // Padded only for a device that takes no other sizes; the scales say
+    // which part of the texture the image fills either way.
+    const bool pad = mDevice && mDevice->NeedsPowerOfTwo();
+    const wchar_t* suffix = pad ? L"|padded" : L"";
+    std::wstring key = FoldedName(name) + suffix;
     std::shared_ptr<STextureData> data;
     auto it = mImages.find(key);
     if (it != mImages.end()) data = it->second.lock();
     if (!data) {
-        data = ReadImage(name, true, qelfile::eFileTexture, std::string());
+        data = ReadImage(name, pad, qelfile::eFileTexture, std::string());
         if (!data) {
             QEL_LOG_ERROR(L"texture %ls cannot be loaded", name);
             return kE_FAIL;
         }
-        CacheImage(key, data, L"|padded");
+        CacheImage(key, data, suffix);
     }
     if (!out) {
         mOwnedTextures.push_back(std::make_unique<CTexture>());
@@ -815,7 +871,18 @@ HRESULT CRenderSystem::GetAABBox(qelmath::AABBox3<float>& out, const wchar_t* fi
 
 // --- drawing -----------------------------------------------------------------
 
-void CRenderSystem::SubmitBatch(qeldevice::SDrawBatch& batch, int seting, bool overlay)
+namespace {
+
+bool OpaqueVertices(const qeldevice::SDrawBatch& b)
+{
+    for (std::size_t i = 0; i < b.vertexCount; ++i)
+        if ((b.vertices[i].diffuse >> 24) != 0xFFu) return false;
+    return true;
+}
+
+} // namespace
+
+void CRenderSystem::SubmitBatch(qeldevice::SDrawBatch& batch, int seting, bool overlay, const CTexture* texture)
 {
     const SRenderSeting* s = mSetings.Get(seting);
     batch.blend = qeldevice::EBlend::Alpha;
@@ -828,6 +895,12 @@ void CRenderSystem::SubmitBatch(qeldevice::SDrawBatch& batch, int seting, bool o
         }
     }
     if (overlay) batch.blend = qeldevice::EBlend::Additive;
+    // Blending a draw that covers what is under it with alpha 1 everywhere
+    // gives its own colours: the device is spared reading the frame back
+    // (full-screen backgrounds are most of a frame's pixels).
+    if (batch.blend == qeldevice::EBlend::Alpha && batch.alpha >= 1.0f &&
+        (!batch.texture || (texture && texture->IsOpaque())) && OpaqueVertices(batch))
+        batch.blend = qeldevice::EBlend::Opaque;
     batch.depthTest = mZEnable && (!s || s->depthTest);
     batch.depthWrite = batch.depthTest && (!s || s->depthWrite);
     if (s) batch.alphaRef = s->alphaRef;
@@ -864,7 +937,8 @@ HRESULT CRenderSystem::DrawMeshImpl(const CMesh& mesh, const M4& world, float al
         const std::size_t count = vb.GetVertexCount();
         const std::vector<std::uint16_t>& indices = part->Indices();
         if (count == 0 || indices.size() < 3) continue;
-        if (std::any_of(indices.begin(), indices.end(), [&](std::uint16_t i) { return i >= count; })) continue;
+        // Indices past the vertices: the device refuses the draw (it reads
+        // the indices anyway); the clipped path below reads them itself.
         qeldevice::SDrawBatch batch;
         batch.world = world;
         batch.alpha = alpha;
@@ -872,6 +946,7 @@ HRESULT CRenderSystem::DrawMeshImpl(const CMesh& mesh, const M4& world, float al
         batch.texture = TextureHandle(textureOverride ? textureOverride : &part->Texture(0));
         if (fraction < 1.0f) {
             if (fraction <= 0.0f) continue;
+            if (std::any_of(indices.begin(), indices.end(), [&](std::uint16_t i) { return i >= count; })) continue;
             clipped.clear();
             for (size_t i = 0; i + 2 < indices.size(); i += 3) {
                 SVertex tri[3];
@@ -889,7 +964,8 @@ HRESULT CRenderSystem::DrawMeshImpl(const CMesh& mesh, const M4& world, float al
             batch.indices = indices.data();
             batch.indexCount = indices.size() - indices.size() % 3;
         }
-        SubmitBatch(batch, setingOverride >= 0 ? setingOverride : part->GetRenderSeting(), overlay);
+        SubmitBatch(batch, setingOverride >= 0 ? setingOverride : part->GetRenderSeting(), overlay,
+                    textureOverride ? textureOverride : &part->Texture(0));
     }
     if (mJournalOn) Record(rec);
     return kS_OK;
@@ -976,7 +1052,7 @@ HRESULT CRenderSystem::DrawVertices(int type, int primitiveCount, const std::uin
     }
     batch.world = GetTransform(eTransformWorld);
     batch.texture = TextureHandle(mBound[0]);
-    SubmitBatch(batch, mBoundSeting, false);
+    SubmitBatch(batch, mBoundSeting, false, mBound[0]);
 
     if (!mJournalOn) return kS_OK;
     SDrawRecord rec;
@@ -1174,7 +1250,7 @@ HRESULT CRenderSystem::DrawTexturedQuad(const CTexture* texture, const M4& world
     batch.alpha = alpha;
     batch.interface2D = interface2D;
     batch.texture = TextureHandle(texture);
-    SubmitBatch(batch, -1, false);
+    SubmitBatch(batch, -1, false, texture);
 
     if (!mJournalOn) return kS_OK;
     SDrawRecord rec;

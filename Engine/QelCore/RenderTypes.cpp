@@ -17,6 +17,12 @@ std::uint32_t StrideOfFVF(DWORD fvf)
 
 // --- textures ---------------------------------------------------------------
 
+void STextureData::DropPixels()
+{
+    if (keepPixels || file.empty() || pixels.empty()) return;
+    std::vector<std::uint32_t>().swap(pixels);
+}
+
 STextureData::~STextureData()
 {
     if (render) {
@@ -48,7 +54,9 @@ int CTexture::Load(DWORD)
     if (Empty()) return 0;
     if (mLoaded) return 1;
     mLoaded = true;
-    if (mData->loads++ == 0 && mData->render) mData->render->UploadTexture(*mData);
+    // Pixels in memory go to the device now; an image still in its file is
+    // read when it is first drawn.
+    if (mData->loads++ == 0 && mData->render && !mData->pixels.empty()) mData->render->UploadTexture(*mData);
     return 1;
 }
 
@@ -68,7 +76,7 @@ void CTexture::Release(int)
 
 void* CTexture::LockRect(int, DWORD)
 {
-    if (Empty()) return nullptr;
+    if (Empty() || !mData->Restore()) return nullptr;
     if (mData.use_count() > 1) {
         // Copy on write: the other holders keep the old pixels.
         auto own = std::make_shared<STextureData>();
@@ -78,6 +86,7 @@ void* CTexture::LockRect(int, DWORD)
         own->realWidth = mData->realWidth;
         own->realHeight = mData->realHeight;
         own->pixels = mData->pixels;
+        own->opaque = mData->opaque;
         CRenderSystem* rs = mData->render;
         bool loaded = mLoaded;
         Release();
@@ -88,6 +97,9 @@ void* CTexture::LockRect(int, DWORD)
         }
         if (loaded) Load();
     }
+    // Written from now on: the pixels stay, and may lose their opacity.
+    mData->keepPixels = true;
+    mData->opaque = false;
     return mData->pixels.data();
 }
 
@@ -112,7 +124,9 @@ const std::wstring& CTexture::GetName() const
 const std::vector<std::uint32_t>& CTexture::Pixels() const
 {
     static const std::vector<std::uint32_t> empty;
-    return mData ? mData->pixels : empty;
+    if (!mData) return empty;
+    mData->Restore();
+    return mData->pixels;
 }
 
 void CTexture::Assign(CRenderSystem* rs, const std::wstring& name, int width, int height,

@@ -19,7 +19,7 @@ constexpr int kChannels = 4;
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
-SSoundJournalEntry Entry(SSoundJournalEntry::EAction action, const std::wstring& name = L"", float fade = 0.0f,
+SSoundJournalEntry Entry(SSoundJournalEntry::EAction action, std::wstring_view name = {}, float fade = 0.0f,
                          int flag = 0)
 {
     SSoundJournalEntry j;
@@ -42,9 +42,20 @@ struct CGameSoundSystem::SSound {
     bool paused = false; // paused by name
 };
 
+// A name the game asked for, as it asked (its case kept), and what it found.
+struct CGameSoundSystem::SName {
+    SSound* sound = nullptr;   // null: no such sound
+    unsigned generation = ~0u; // the sound list it was looked up in
+    bool warnChecked = false;  // a request for it found no sound (and was warned about once)
+};
+
 struct CGameSoundSystem::SImpl {
     std::map<std::wstring, SSound> sounds; // by folded name
     std::set<std::wstring> warned;         // unknown names already warned about
+    // Every name asked for; kept for the system's life (the journal points
+    // at them). The generation changes whenever sounds come or go.
+    std::map<std::wstring, SName, std::less<>> names;
+    unsigned generation = 0;
     float channels[kChannels] = {1.0f, 1.0f, 1.0f, 1.0f};
     bool open = false;    // the device opened
     bool silent = false;  // Init failed
@@ -159,6 +170,7 @@ int CGameSoundSystem::Load(const wchar_t* listFile, LoadCallback callback, void*
             mImpl->sounds.erase(old);
         }
         mImpl->sounds.emplace(key, std::move(s));
+        ++mImpl->generation;
         if (callback) callback(context);
     }
     return 1;
@@ -173,25 +185,45 @@ bool VoiceAlive(qeldevice::IAudioDevice* device, bool open, std::uint32_t voice)
 
 } // namespace
 
-// Journals a request and finds its sound; an unknown name is warned about once.
-CGameSoundSystem::SSound* CGameSoundSystem::Request(SSoundJournalEntry entry)
+// The kept record of a name, its sound looked up in the present list.
+std::pair<const std::wstring, CGameSoundSystem::SName>& CGameSoundSystem::Named(const wchar_t* name) const
 {
-    const std::wstring key = qelcore::FoldCase(entry.name);
-    auto it = mImpl->sounds.find(key);
-    if (it == mImpl->sounds.end()) {
-        Note(entry);
-        if (mImpl->warned.insert(key).second) QEL_LOG_WARNING(L"sound %ls not found", entry.name.c_str());
-        return nullptr;
+    const std::wstring_view text = name ? std::wstring_view(name) : std::wstring_view();
+    auto at = mImpl->names.find(text);
+    if (at == mImpl->names.end()) at = mImpl->names.emplace(std::wstring(text), SName()).first;
+    SName& n = at->second;
+    if (n.generation != mImpl->generation) {
+        const std::wstring key = qelcore::FoldCase(text);
+        auto it = mImpl->sounds.find(key);
+        n.sound = it == mImpl->sounds.end() ? nullptr : &it->second;
+        n.generation = mImpl->generation;
+        n.warnChecked = false;
     }
-    entry.channel = it->second.channel;
-    entry.volume = it->second.volume * mImpl->channels[it->second.channel];
+    return *at;
+}
+
+// Journals a request and finds its sound; an unknown name is warned about once.
+CGameSoundSystem::SSound* CGameSoundSystem::Request(SSoundJournalEntry::EAction action, const wchar_t* name,
+                                                    float fade, int flag)
+{
+    // The kept text of the name: the map's nodes stay where they are.
+    auto& [kept, n] = Named(name);
+    if (!n.sound && !n.warnChecked) {
+        n.warnChecked = true;
+        if (mImpl->warned.insert(qelcore::FoldCase(kept)).second) QEL_LOG_WARNING(L"sound %ls not found", kept.c_str());
+    }
+    SSoundJournalEntry entry = Entry(action, kept, fade, flag);
+    if (n.sound) {
+        entry.channel = n.sound->channel;
+        entry.volume = n.sound->volume * mImpl->channels[n.sound->channel];
+    }
     Note(entry);
-    return &it->second;
+    return n.sound;
 }
 
 void CGameSoundSystem::Play(const wchar_t* name, float fade, int flag)
 {
-    SSound* s = Request(Entry(SSoundJournalEntry::Play, name ? name : L"", fade, flag));
+    SSound* s = Request(SSoundJournalEntry::Play, name, fade, flag);
     if (!s || !mImpl->open) return;
     if (VoiceAlive(mDevice, true, s->voice)) {
         if (flag == 0) return; // still playing: the request is not repeated
@@ -202,7 +234,7 @@ void CGameSoundSystem::Play(const wchar_t* name, float fade, int flag)
 
 void CGameSoundSystem::PlayLoop(const wchar_t* name, float fade, int flag)
 {
-    SSound* s = Request(Entry(SSoundJournalEntry::PlayLoop, name ? name : L"", fade, flag));
+    SSound* s = Request(SSoundJournalEntry::PlayLoop, name, fade, flag);
     if (!s || !mImpl->open) return;
     if (VoiceAlive(mDevice, true, s->voice)) {
         if (s->loop) return; // the loop already plays
@@ -221,7 +253,7 @@ void CGameSoundSystem::StartVoice(SSound& s, bool loop, float fade)
 
 void CGameSoundSystem::Stop(const wchar_t* name, float fade)
 {
-    SSound* s = Request(Entry(SSoundJournalEntry::Stop, name ? name : L"", fade));
+    SSound* s = Request(SSoundJournalEntry::Stop, name, fade);
     if (!s) return;
     if (mImpl->open && s->voice) mDevice->StopVoice(s->voice, fade > 0.0f ? fade : 0.0f);
     s->voice = 0;
@@ -230,7 +262,7 @@ void CGameSoundSystem::Stop(const wchar_t* name, float fade)
 
 void CGameSoundSystem::Pause(const wchar_t* name)
 {
-    SSound* s = Request(Entry(SSoundJournalEntry::Pause, name ? name : L""));
+    SSound* s = Request(SSoundJournalEntry::Pause, name);
     if (!s || s->paused || !VoiceAlive(mDevice, mImpl->open, s->voice)) return;
     s->paused = true;
     if (!mImpl->frozen) mDevice->PauseVoice(s->voice, true);
@@ -238,7 +270,7 @@ void CGameSoundSystem::Pause(const wchar_t* name)
 
 void CGameSoundSystem::UnPause(const wchar_t* name)
 {
-    SSound* s = Request(Entry(SSoundJournalEntry::UnPause, name ? name : L""));
+    SSound* s = Request(SSoundJournalEntry::UnPause, name);
     if (!s || !s->paused) return;
     s->paused = false;
     // While frozen the voice stays held until UnFrozen.
@@ -278,26 +310,24 @@ void CGameSoundSystem::Release()
     }
     mImpl->sounds.clear();
     mImpl->warned.clear();
+    ++mImpl->generation;
     mImpl->open = false;
     mImpl->frozen = false;
 }
 
 bool CGameSoundSystem::IsPlaying(const wchar_t* name) const
 {
-    auto it = mImpl->sounds.find(qelcore::FoldCase(name ? name : L""));
-    return it != mImpl->sounds.end() && VoiceAlive(mDevice, mImpl->open, it->second.voice);
+    const SSound* s = Named(name).second.sound;
+    return s && VoiceAlive(mDevice, mImpl->open, s->voice);
 }
 
 bool CGameSoundSystem::IsPaused(const wchar_t* name) const
 {
-    auto it = mImpl->sounds.find(qelcore::FoldCase(name ? name : L""));
-    return it != mImpl->sounds.end() && it->second.paused && VoiceAlive(mDevice, mImpl->open, it->second.voice);
+    const SSound* s = Named(name).second.sound;
+    return s && s->paused && VoiceAlive(mDevice, mImpl->open, s->voice);
 }
 
-bool CGameSoundSystem::IsKnown(const wchar_t* name) const
-{
-    return mImpl->sounds.count(qelcore::FoldCase(name ? name : L"")) > 0;
-}
+bool CGameSoundSystem::IsKnown(const wchar_t* name) const { return Named(name).second.sound != nullptr; }
 
 bool CGameSoundSystem::IsFrozen() const { return mImpl->frozen; }
 bool CGameSoundSystem::IsSilent() const { return mImpl->silent; }

@@ -35,10 +35,12 @@ public:
     void DeleteTexture(std::uint32_t handle) override { textures.erase(handle); }
     void Draw(const qeldevice::SDrawBatch& b) override { batches.push_back(b); }
     bool ReadPixels(std::vector<std::uint8_t>&, int&, int&) override { return false; }
+    bool NeedsPowerOfTwo() const override { return powerOfTwo; }
 
     std::map<std::uint32_t, std::vector<std::uint32_t>> textures; // live device textures
     std::vector<qeldevice::SDrawBatch> batches;                   // pointers valid during the call only
     int created = 0, presents = 0;
+    bool powerOfTwo = false;
 
 private:
     std::uint32_t mNext = 0;
@@ -171,6 +173,9 @@ TEST_F(RenderSystemTest, LoadsTexturesFromPngAndFailsOnMissingOnes)
     EXPECT_EQ(tex.Pixels()[0], 0xFFFF0000u);
     EXPECT_EQ(tex.Pixels()[2], 0xFF0000FFu);
     EXPECT_EQ(tex.Pixels()[5], 0x80808080u);
+    // The device copy is made when the texture is first drawn.
+    EXPECT_EQ(tex.DeviceHandle(), 0u);
+    ASSERT_GE(mRender.DrawTexturedQuad(&tex, qelmath::Mat4<float>::Identity(), 3.0f, 2.0f, 1.0f, true, L"pic"), 0);
     ASSERT_NE(tex.DeviceHandle(), 0u);
     const auto& uploaded = mDevice.textures[tex.DeviceHandle()];
     ASSERT_EQ(uploaded.size(), 6u);
@@ -184,6 +189,7 @@ TEST_F(RenderSystemTest, LoadsTexturesFromPngAndFailsOnMissingOnes)
 
     qelcore::CTexture* real = nullptr;
     float u = 0, v = 0;
+    mDevice.powerOfTwo = true;
     ASSERT_GE(mRender.LoadTextureReal(L"Textures\\Pic.png", real, &u, &v), 0);
     ASSERT_NE(real, nullptr);
     int w = 0, h = 0;
@@ -210,6 +216,82 @@ TEST_F(RenderSystemTest, LoadsTexturesFromPngAndFailsOnMissingOnes)
     EXPECT_EQ(tex.GetWidth(), 3); // a failed load leaves the texture as it was
 }
 
+TEST_F(RenderSystemTest, FileTexturesGoToTheDeviceWhenDrawnAndKeepNoPixels)
+{
+    mDir.Write("Textures/Wall.png", Png(2, 1, {255, 0, 0, 255, 0, 0, 255, 255}));
+    mDir.Write("Textures/Glass.png", Png(1, 1, {0, 255, 0, 128}));
+    qelcore::CTexture wall, glass;
+    ASSERT_GE(mRender.LoadTexture(L"Textures\\Wall.png", wall, true, false), 0);
+    ASSERT_GE(mRender.LoadTexture(L"Textures\\Glass.png", glass, true, false), 0);
+    EXPECT_EQ(wall.GetWidth(), 2);
+    EXPECT_EQ(mDevice.created, 0); // nothing is decoded before it is drawn
+    auto draw = [&](const qelcore::CTexture& t) {
+        mDevice.batches.clear();
+        EXPECT_GE(mRender.DrawTexturedQuad(&t, qelmath::Mat4<float>::Identity(), 10.0f, 10.0f, 1.0f, true, L"q"), 0);
+        return mDevice.batches.empty() ? qeldevice::EBlend::Additive : mDevice.batches[0].blend;
+    };
+    // An opaque picture covers what is under it without blending; one with
+    // alpha blends; a faded draw of the opaque one blends too.
+    EXPECT_EQ(draw(wall), qeldevice::EBlend::Opaque);
+    EXPECT_EQ(draw(glass), qeldevice::EBlend::Alpha);
+    mDevice.batches.clear();
+    mRender.DrawTexturedQuad(&wall, qelmath::Mat4<float>::Identity(), 10.0f, 10.0f, 0.5f, true, L"q");
+    EXPECT_EQ(mDevice.batches.at(0).blend, qeldevice::EBlend::Alpha);
+    EXPECT_EQ(mDevice.created, 2);
+    EXPECT_EQ(mDevice.textures[wall.DeviceHandle()], (std::vector<std::uint32_t>{0xFFFF0000u, 0xFF0000FFu}));
+    EXPECT_TRUE(wall.Data()->pixels.empty()); // the device has them
+
+    // After a device loss the texture is read from its file again.
+    ASSERT_GE(mRender.ReInit(nullptr, qelcore::SDevInitParams{}, 1), 0);
+    EXPECT_EQ(wall.DeviceHandle(), 0u);
+    draw(wall);
+    ASSERT_NE(wall.DeviceHandle(), 0u);
+    EXPECT_EQ(mDevice.textures[wall.DeviceHandle()], (std::vector<std::uint32_t>{0xFFFF0000u, 0xFF0000FFu}));
+    EXPECT_TRUE(wall.Data()->pixels.empty());
+
+    // A locked texture keeps its pixels from then on, and blends.
+    auto* texels = static_cast<std::uint32_t*>(wall.LockRect(0, 0));
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(texels[1], 0xFF0000FFu);
+    texels[1] = 0x00000000u;
+    wall.UnlockRect(0);
+    EXPECT_EQ(mDevice.textures[wall.DeviceHandle()][1], 0u);
+    EXPECT_EQ(draw(wall), qeldevice::EBlend::Alpha);
+    EXPECT_EQ(wall.Data()->pixels.size(), 2u);
+
+    // A file that went bad is told once and leaves the texture undrawn.
+    mDir.Write("Textures/Glass.png", "gone");
+    qelcore::CTexture again;
+    ASSERT_GE(mRender.LoadTexture(L"Textures\\Glass.png", again, true, false), 0); // shares the image
+    glass.UnLoad();
+    again.UnLoad();
+    EXPECT_NE(again.Load(), 0);
+    draw(again);
+    draw(again);
+    EXPECT_EQ(again.DeviceHandle(), 0u);
+    EXPECT_TRUE(qelcore::JournalContains(L"Textures\\Glass.png cannot be decoded", qelcore::ELogLevel::Error));
+}
+
+TEST_F(RenderSystemTest, RealSizeTexturesArePaddedOnlyForADeviceThatNeedsIt)
+{
+    mDir.Write("Textures/Logo.png", Png(3, 2, std::vector<std::uint8_t>(24, 255)));
+    struct SCase { bool powerOfTwo; int width, height; float u, v; } cases[] = {{false, 3, 2, 1.0f, 1.0f},
+                                                                              {true, 4, 2, 0.75f, 1.0f}};
+    for (const SCase& c : cases) {
+        mDevice.powerOfTwo = c.powerOfTwo;
+        qelcore::CTexture* t = nullptr;
+        float u = 0, v = 0;
+        ASSERT_GE(mRender.LoadTextureReal(L"Textures\\Logo.png", t, &u, &v), 0);
+        EXPECT_EQ(t->GetWidth(), c.width) << c.powerOfTwo;
+        EXPECT_EQ(t->GetHeight(), c.height) << c.powerOfTwo;
+        EXPECT_EQ(t->GetRealWidth(), 3) << c.powerOfTwo;
+        EXPECT_FLOAT_EQ(u, c.u) << c.powerOfTwo;
+        EXPECT_FLOAT_EQ(v, c.v) << c.powerOfTwo;
+        EXPECT_EQ(t->Pixels().size(), std::size_t(c.width * c.height)) << c.powerOfTwo;
+        mRender.ReleaseTexture(t);
+    }
+}
+
 TEST_F(RenderSystemTest, ModelTexturesComeFromTheirMaterials)
 {
     mDir.Write("Models/skin.png", Png(1, 1, {10, 20, 30, 255}));
@@ -225,7 +307,7 @@ TEST_F(RenderSystemTest, ModelTexturesComeFromTheirMaterials)
     EXPECT_EQ(ta->GetWidth(), 1);
     EXPECT_EQ(ta->Pixels()[0], 0xFF0A141Eu);
     EXPECT_EQ(ta->Data(), b.GetMesh()->GetTexture(0, 0)->Data());
-    EXPECT_EQ(mDevice.created, 1);
+    EXPECT_EQ(mDevice.created, 0); // made when first drawn
 
     mDevice.batches.clear();
     ASSERT_GE(mRender.Begin(), 0);
@@ -239,6 +321,7 @@ TEST_F(RenderSystemTest, ModelTexturesComeFromTheirMaterials)
     b.UnLoad(3);
     EXPECT_TRUE(mDevice.textures.empty());
     EXPECT_NE(a.Load(3), 0);
+    a.Render();
     EXPECT_EQ(mDevice.textures.size(), 1u);
 }
 

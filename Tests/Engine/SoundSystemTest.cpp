@@ -244,6 +244,38 @@ TEST_F(SoundFixture, UnknownNameIsJournaledAndWarnedOnce)
     EXPECT_EQ(mAudio.starts, 0);
 }
 
+TEST_F(SoundFixture, NamesAreKeptOnceAndFollowTheListThatIsLoaded)
+{
+    CGameSoundSystem sounds;
+    sounds.AttachDevice(&mAudio);
+    ASSERT_EQ(sounds.Init(4), 1);
+    // Asked for before the list is there: unknown, then found once it is.
+    sounds.Play(L"AS_Dojd", 0.0f, 1);
+    EXPECT_EQ(mAudio.starts, 0);
+    ASSERT_EQ(sounds.Load(L"DataLoc\\Sounds\\Sounds.xml"), 1);
+    sounds.Play(L"AS_Dojd", 0.0f, 1);
+    EXPECT_EQ(mAudio.starts, 1);
+    EXPECT_TRUE(sounds.IsPlaying(L"as_dojd"));
+
+    // Every request of one name journals the one kept text, as it was asked.
+    const std::wstring asked = L"as_DOJD";
+    for (int i = 0; i < 3; ++i) sounds.Stop(asked.c_str());
+    const auto& j = sounds.Journal();
+    ASSERT_EQ(j.size(), 5u);
+    EXPECT_EQ(j[2].name, L"as_DOJD");
+    EXPECT_EQ(j[2].name.data(), j[4].name.data());
+    EXPECT_NE(j[2].name.data(), asked.data());
+    EXPECT_EQ(j[0].name.data(), j[1].name.data());
+    EXPECT_EQ(j[0].channel, -1);
+    EXPECT_EQ(j[1].channel, 2);
+
+    // Released, the sounds are gone for the names already kept, and the
+    // journal still reads.
+    sounds.Release();
+    EXPECT_FALSE(sounds.IsKnown(L"AS_Dojd"));
+    EXPECT_EQ(j[0].name, L"AS_Dojd");
+}
+
 TEST_F(SoundFixture, DeviceThatDoesNotOpenRunsSilentButJournals)
 {
     mAudio.opens = false;

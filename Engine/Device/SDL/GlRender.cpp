@@ -61,7 +61,26 @@ void main()
 }
 )";
 
+// Draws without an alpha test (most of them): no discard, so the software
+// renderer shades them on its plain path.
+const char* kFragmentShaderPlain = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform float uAlpha;
+out vec4 oColor;
+void main()
+{
+    vec4 c = vColor * texture(uTexture, vUV);
+    c.a *= uAlpha;
+    oColor = c;
+}
+)";
+
 bool g_NoGLLogged = false;
+
+// A program of the vertex shader and a fragment shader; 0 with the log on failure.
+GLuint Link(const char* fragment, std::string& log);
 
 // Interface space (x -512..512 right, z -384..384 up, y height) to clip
 // space, for an interface area `vp` in pixels of a w x h target. Height goes
@@ -102,6 +121,33 @@ GLuint Compile(GLenum kind, const char* source, std::string& log)
     return s;
 }
 
+GLuint Link(const char* fragment, std::string& log)
+{
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, log);
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, log) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        log = "shader: " + log;
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetProgramInfoLog(program, sizeof(text) - 1, nullptr, text);
+        glDeleteProgram(program);
+        log = std::string("shader link: ") + text;
+        return 0;
+    }
+    return program;
+}
+
 } // namespace
 
 CGlRender::~CGlRender() { Shutdown(); }
@@ -130,6 +176,7 @@ bool CGlRender::Live()
 void CGlRender::Forget()
 {
     mProgram = mVao = mVbo = mEbo = mWhite = 0;
+    mPlain = SPlainProgram{};
     mFbo = mColor = mDepth = 0;
     mTargetW = mTargetH = 0;
     for (auto& [handle, t] : mTextures) t = STexture{};
@@ -169,26 +216,11 @@ bool CGlRender::Init(qeldevice::IWindowDevice* window, int, int)
 bool CGlRender::BuildPipeline()
 {
     std::string log;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, log);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, log) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        NoGL("shader: " + log);
-        return false;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = {};
-        glGetProgramInfoLog(program, sizeof(text) - 1, nullptr, text);
-        glDeleteProgram(program);
-        NoGL(std::string("shader link: ") + text);
+    GLuint program = Link(kFragmentShader, log);
+    GLuint plain = program ? Link(kFragmentShaderPlain, log) : 0;
+    if (!program || !plain) {
+        if (program) glDeleteProgram(program);
+        NoGL(log);
         return false;
     }
     mProgram = program;
@@ -199,6 +231,12 @@ bool CGlRender::BuildPipeline()
     mUAlphaRef = glGetUniformLocation(program, "uAlphaRef");
     mUAlphaTest = glGetUniformLocation(program, "uAlphaTest");
     mUTexture = glGetUniformLocation(program, "uTexture");
+    mPlain.program = plain;
+    mPlain.mvp = glGetUniformLocation(plain, "uMvp");
+    mPlain.texMatrix = glGetUniformLocation(plain, "uTexMatrix");
+    mPlain.useTexMatrix = glGetUniformLocation(plain, "uUseTexMatrix");
+    mPlain.alpha = glGetUniformLocation(plain, "uAlpha");
+    mPlain.texture = glGetUniformLocation(plain, "uTexture");
 
     glGenVertexArrays(1, &mVao);
     glBindVertexArray(mVao);
@@ -272,6 +310,7 @@ void CGlRender::Shutdown()
         glDeleteBuffers(1, &mEbo);
         glDeleteVertexArrays(1, &mVao);
         glDeleteProgram(mProgram);
+        glDeleteProgram(mPlain.program);
     }
     Forget();
     mTextures.clear();
@@ -380,15 +419,24 @@ void CGlRender::Submit(const qeldevice::SDeviceVertex* vertices, std::size_t cou
                        float alphaRef, bool depthTest, bool depthWrite, const M4* textureMatrix)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
-    glUseProgram(mProgram);
+    if (blend == qeldevice::EBlend::AlphaTest) {
+        glUseProgram(mProgram);
+        glUniformMatrix4fv(mUMvp, 1, GL_FALSE, mvp.m);
+        glUniform1i(mUUseTexMatrix, textureMatrix ? 1 : 0);
+        if (textureMatrix) glUniformMatrix4fv(mUTexMatrix, 1, GL_FALSE, textureMatrix->m);
+        glUniform1f(mUAlpha, alpha);
+        glUniform1f(mUAlphaRef, alphaRef);
+        glUniform1i(mUAlphaTest, 1);
+        glUniform1i(mUTexture, 0);
+    } else {
+        glUseProgram(mPlain.program);
+        glUniformMatrix4fv(mPlain.mvp, 1, GL_FALSE, mvp.m);
+        glUniform1i(mPlain.useTexMatrix, textureMatrix ? 1 : 0);
+        if (textureMatrix) glUniformMatrix4fv(mPlain.texMatrix, 1, GL_FALSE, textureMatrix->m);
+        glUniform1f(mPlain.alpha, alpha);
+        glUniform1i(mPlain.texture, 0);
+    }
     glBindVertexArray(mVao);
-    glUniformMatrix4fv(mUMvp, 1, GL_FALSE, mvp.m);
-    glUniform1i(mUUseTexMatrix, textureMatrix ? 1 : 0);
-    if (textureMatrix) glUniformMatrix4fv(mUTexMatrix, 1, GL_FALSE, textureMatrix->m);
-    glUniform1f(mUAlpha, alpha);
-    glUniform1f(mUAlphaRef, alphaRef);
-    glUniform1i(mUAlphaTest, blend == qeldevice::EBlend::AlphaTest ? 1 : 0);
-    glUniform1i(mUTexture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture : mWhite);
 

@@ -69,6 +69,11 @@ private:
     GLuint mProgram = 0, mVao = 0, mVbo = 0, mEbo = 0, mWhite = 0;
     GLint mUMvp = -1, mUTexMatrix = -1, mUUseTexMatrix = -1, mUAlpha = -1, mUAlphaRef = -1, mUAlphaTest = -1,
           mUTexture = -1;
+    // The program of the draws without an alpha test.
+    struct SPlainProgram {
+        GLuint program = 0;
+        GLint mvp = -1, texMatrix = -1, useTexMatrix = -1, alpha = -1, texture = -1;
+    } mPlain;
     GLuint mFbo = 0, mColor = 0, mDepth = 0;
     int mTargetW = 0, mTargetH = 0;
 

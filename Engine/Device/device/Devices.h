@@ -133,6 +133,8 @@ public:
     virtual std::uint32_t CreateTexture(int width, int height, const std::uint32_t* argb) = 0;
     virtual void UpdateTexture(std::uint32_t handle, int width, int height, const std::uint32_t* argb) = 0;
     virtual void DeleteTexture(std::uint32_t handle) = 0;
+    // True for a device whose textures must measure powers of two.
+    virtual bool NeedsPowerOfTwo() const { return false; }
     virtual void Draw(const SDrawBatch& batch) = 0;
     // Where the frame goes in window pixels: the field (what the view and
     // projection show) and the 1024 x 768 interface area. Drawing stays inside

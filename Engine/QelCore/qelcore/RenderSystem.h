@@ -168,7 +168,9 @@ public:
     // The pointer forms fill *out when it is set, else make a texture owned
     // by the render system (give it back with ReleaseTexture).
     HRESULT LoadTexture(const wchar_t* name, CTexture*& out, int loadNow = 1, int flag = 0);
-    // At the image's real size, padded to powers of two; u/v scales give the used part.
+    // The image with its real size kept apart: padded to powers of two for a
+    // device that needs them (the u/v scales give the part the image fills),
+    // else as it is (scales 1).
     HRESULT LoadTextureReal(const wchar_t* name, CTexture*& out, float* uScale = nullptr, float* vScale = nullptr);
     void ReleaseTexture(CTexture*& texture);
     void GetTextureRealSize(const CTexture* t, int& width, int& height) const;
@@ -284,7 +286,7 @@ private:
         bool operator<(const SStateKey& o) const { return a < o.a || (a == o.a && b < o.b); }
     };
     std::uint32_t TextureHandle(const CTexture* t);
-    void SubmitBatch(qeldevice::SDrawBatch& batch, int seting, bool overlay);
+    void SubmitBatch(qeldevice::SDrawBatch& batch, int seting, bool overlay, const CTexture* texture);
     HRESULT DrawMeshImpl(const CMesh& mesh, const qelmath::Mat4<float>& world, float alpha, bool overlay,
                          bool interface2D, int setingOverride, const CTexture* textureOverride, float fraction);
     HRESULT DrawVertices(int type, int primitiveCount, const std::uint8_t* bytes, std::size_t available, int stride);

@@ -92,9 +92,14 @@ constexpr DWORD kFVF_Tex1 = 0x100;
 // Bytes of one vertex of a format; 0 for a format we do not know.
 std::uint32_t StrideOfFVF(DWORD fvf);
 
-// Engine-internal: the pixels of a texture, shared by its copies (and by
-// every model that names the same image file). The device copy is made while
-// at least one CTexture holding it is loaded, and dropped with the last one.
+// Engine-internal: a texture's image, shared by its copies (and by every
+// model that names the same image file). The device copy is made while at
+// least one CTexture holding it is loaded, and dropped with the last one.
+// An image read from a file keeps no pixels: they are decoded from the file
+// when the device first draws it (or must make its copy again after a device
+// loss or an unload) and let go once the device has them, or when someone
+// locks the texture (from then on it keeps them, as the textures made blank
+// to be written do).
 struct STextureData {
     STextureData() = default;
     STextureData(const STextureData&) = delete;
@@ -103,15 +108,29 @@ struct STextureData {
 
     std::wstring name;
     int width = 0, height = 0, realWidth = 0, realHeight = 0;
-    std::vector<std::uint32_t> pixels; // ARGB, rows top first
+    std::vector<std::uint32_t> pixels; // ARGB, rows top first; empty while only the device holds them
     std::uint32_t handle = 0;          // device texture, 0 = none
     int loads = 0;                     // loaded CTexture instances sharing it
     CRenderSystem* render = nullptr;   // the render system that owns the device copy
+    // Where the pixels come from again: the file as it was found (empty for
+    // a texture made in memory), its kind of search folder, and whether it
+    // was padded to powers of two.
+    std::wstring file;
+    unsigned fileKind = 0;
+    bool padded = false;
+    bool keepPixels = false; // locked: the pixels stay in memory
+    bool opaque = false;     // every texel's alpha is 255 (known once decoded)
+
+    // The pixels back in memory (read from the file when they were let go);
+    // false when they cannot be had.
+    bool Restore();
+    // Lets the pixels go when the file can give them again.
+    void DropPixels();
 };
 
-// A texture: ARGB pixels kept in memory so it can be re-created after a
-// device loss, and the device's copy while it is loaded. Copies share the
-// pixels; LockRect gives the locking copy pixels of its own.
+// A texture: its image (see STextureData) and the device's copy while it is
+// loaded. Copies share the image; LockRect gives the locking copy pixels of
+// its own.
 class CTexture {
 public:
     CTexture() = default;
@@ -137,7 +156,9 @@ public:
     int GetRealWidth() const { return mData ? mData->realWidth : 0; }
     int GetRealHeight() const { return mData ? mData->realHeight : 0; }
     const std::wstring& GetName() const;
-    bool Empty() const { return !mData || mData->pixels.empty(); }
+    bool Empty() const { return !mData || mData->width <= 0 || mData->height <= 0; }
+    // Every texel's alpha is 255 (known for images read from files).
+    bool IsOpaque() const { return mData && mData->opaque; }
     bool IsLoaded() const { return mLoaded; }
     std::uint32_t DeviceHandle() const { return mData ? mData->handle : 0; }
 
@@ -146,6 +167,7 @@ public:
                 int realWidth = -1, int realHeight = -1);
     void Share(const std::shared_ptr<STextureData>& data);
     const std::shared_ptr<STextureData>& Data() const { return mData; }
+    // The texels (read from the file again when the device alone held them).
     const std::vector<std::uint32_t>& Pixels() const;
 
 private:

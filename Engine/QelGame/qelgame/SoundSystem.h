@@ -18,8 +18,15 @@
 // requests every frame). PlayLoop starts a loop unless it is already playing.
 // Stop fades out over `fade` seconds; stopping a sound that is not playing
 // does nothing. Unknown names are journaled and warned about once per name.
+//
+// A name is looked up once: the system keeps every name it was asked for,
+// with the sound it found, so that the requests the game repeats frame after
+// frame neither fold the name again nor make a copy of it; the journal
+// points at that kept text.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qeldevice { class IAudioDevice; }
@@ -28,7 +35,7 @@ namespace qelgame {
 
 struct SSoundJournalEntry {
     enum EAction { Play, PlayLoop, Stop, Pause, UnPause, Frozen, UnFrozen, Volume } action = Play;
-    std::wstring name;
+    std::wstring_view name; // the name as asked for; lives as long as the sound system
     float fade = 0.0f;
     int flag = 0;
     int channel = -1;    // the sound's channel (Volume: the channel set); -1 for an unknown sound
@@ -84,8 +91,10 @@ public:
 private:
     struct SImpl;
     struct SSound;
+    struct SName;
     void Note(const SSoundJournalEntry& entry);
-    SSound* Request(SSoundJournalEntry entry);
+    std::pair<const std::wstring, SName>& Named(const wchar_t* name) const;
+    SSound* Request(SSoundJournalEntry::EAction action, const wchar_t* name, float fade = 0.0f, int flag = 0);
     void StartVoice(SSound& s, bool loop, float fade);
 
     SImpl* mImpl = nullptr;
