@@ -192,6 +192,8 @@ public:
         qelfile::SetFileSystem(nullptr);
     }
 
+    bool mMeasuring = false; // --par: every passed night is played on to the last
+
     // Plays nights first..last (1-based); false when the way was blocked.
     bool Play(int first, int last, std::vector<SNight>& table);
 
@@ -1025,7 +1027,9 @@ bool CPlayer::Play(int first, int last, std::vector<SNight>& table)
         if (!mQuiet)
             std::fprintf(stderr, "night %d: %.1f s simulated in %.2f s\n", night, static_cast<double>(row.time), wall);
         table.push_back(row);
-        if (!row.problem.empty()) return false;
+        // Measuring par times goes on past a night passed too slowly: its
+        // time is what the new par is made from.
+        if (!row.problem.empty() && !(mMeasuring && row.grade >= 0)) return false;
     }
     return true;
 }
@@ -1066,6 +1070,7 @@ int main(int argc, char** argv)
     last = std::clamp(last, first, 75);
 
     CPlayer player(quiet);
+    player.mMeasuring = parFile != nullptr;
     if (!player.Start(seed)) {
         std::fprintf(stderr, "the campaign did not start\n");
         player.Stop();
