@@ -16,6 +16,11 @@
 // the floor, and the level within one processor at 60 frames a second
 // (16.7 ms). Sound goes to SDL's dummy driver.
 //
+// The device draws again only what changed from one frame to the next;
+// menu_redrawn and level_redrawn are the mean shares of the frame it drew.
+// DUSK_BENCH_WARM_MINUTES sets the level's simulated minutes before it is
+// timed (10 unless said).
+//
 // DUSK_BENCH_SHOT=folder writes the last menu and level frames there as
 // PNG images (menu.png, level.png), to compare pictures between builds.
 //
@@ -95,19 +100,25 @@ void Finish(const char* shotName = nullptr)
 
 struct SFigures {
     double menu = 0.0, level = 0.0, floor = 0.0;
+    // The mean share of each frame the device drew again.
+    double menuRedraw = 0.0, levelRedraw = 0.0;
     std::string renderer;
     std::string failure;
 };
 
-// The floor: one full-screen textured quad, cleared and presented.
+// The floor: one full-screen textured quad, cleared and presented. It moves
+// a pixel to and fro, so that every frame draws it whole again (the device
+// draws again only what changed).
 double FloorRound(qelcore::CRenderSystem& render, const qelcore::CTexture* texture)
 {
     Finish();
     const double t0 = ProcessMs();
     for (int i = 0; i < kFramesPerRound; ++i) {
+        qelmath::Mat4<float> world = qelmath::Mat4<float>::Identity();
+        world.m[12] = static_cast<float>(i % 2);
         render.Clear();
         render.Begin();
-        render.DrawTexturedQuad(texture, qelmath::Mat4<float>::Identity(), 1024.0f, 768.0f, 1.0f, true, L"floor");
+        render.DrawTexturedQuad(texture, world, 1024.0f, 768.0f, 1.0f, true, L"floor");
         render.End();
     }
     Finish();
@@ -159,12 +170,18 @@ void MeasureFloorAndLevel(SFigures& out)
         out.failure = "the bench level did not start";
         return;
     }
-    for (int i = 0; i < 10 * 60 * 60; ++i) LevelFrame(*level, false);
+    const char* warm = std::getenv("DUSK_BENCH_WARM_MINUTES");
+    const int warmMinutes = warm && *warm ? std::max(0, std::atoi(warm)) : 10;
+    for (int i = 0; i < warmMinutes * 60 * 60; ++i) LevelFrame(*level, false);
     for (int i = 0; i < 60; ++i) LevelFrame(*level, true);
+    double redrawn = 0.0;
     for (int r = 0; r < kRounds; ++r) {
         Finish();
         const double t0 = ProcessMs();
-        for (int i = 0; i < kFramesPerRound; ++i) LevelFrame(*level, true);
+        for (int i = 0; i < kFramesPerRound; ++i) {
+            LevelFrame(*level, true);
+            redrawn += sdldevice::RenderRedrawShare(Device());
+        }
         Finish(r + 1 == kRounds ? "level.png" : nullptr);
         levels.push_back((ProcessMs() - t0) / kFramesPerRound);
     }
@@ -172,6 +189,7 @@ void MeasureFloorAndLevel(SFigures& out)
     delete level;
     g_HintMenu = hints;
     out.level = Median(levels);
+    out.levelRedraw = redrawn / (kRounds * kFramesPerRound);
 }
 
 // Starts the game on the real devices, times the menu, the floor and the level.
@@ -204,7 +222,8 @@ SFigures Measure()
             g_StartingUp = 0;
             int menuTurns = 0;
             std::vector<double> menu;
-            double roundStart = 0.0;
+            double roundStart = 0.0, menuRedrawn = 0.0;
+            int menuFrames = 0;
             app.SetTurnHook([&](CGameApp&, int turn) {
                 now += 1.0 / 60.0;
                 if (turn > 20000) {
@@ -216,6 +235,10 @@ SFigures Measure()
                 ++menuTurns;
                 const int measured = menuTurns - kMenuWarmTurns;
                 if (measured < 0) return;
+                if (measured > 0 && static_cast<int>(menu.size()) < kRounds) {
+                    menuRedrawn += sdldevice::RenderRedrawShare(Device());
+                    ++menuFrames;
+                }
                 if (measured == 0) {
                     if (!sdldevice::RenderHasGL(Device())) {
                         out.failure = "no OpenGL here: " + sdldevice::DescribeRender(Device());
@@ -240,6 +263,7 @@ SFigures Measure()
             });
             app.Run();
             out.menu = Median(menu);
+            out.menuRedraw = menuFrames > 0 ? menuRedrawn / menuFrames : 0.0;
             app.ReleaseGame();
         } else {
             out.failure = "the game did not start";
@@ -277,6 +301,8 @@ void BM_DeviceFrames(benchmark::State& state)
     state.counters["menu_ms"] = f.menu;
     state.counters["level_ms"] = f.level;
     state.counters["floor_ms"] = f.floor;
+    state.counters["menu_redrawn"] = f.menuRedraw;
+    state.counters["level_redrawn"] = f.levelRedraw;
     state.counters["menu_per_floor"] = f.floor > 0.0 ? f.menu / f.floor : 0.0;   // within 4 is the aim
     state.counters["level_per_floor"] = f.floor > 0.0 ? f.level / f.floor : 0.0; // within 4 is the aim
     state.counters["level_share_at_60"] = f.level * 60.0 / 1000.0;               // within 1 processor

@@ -28,6 +28,17 @@ std::string DescribeRender(const qeldevice::IRenderDevice* render)
     return gl ? gl->Describe() : std::string("not the OpenGL render device");
 }
 
+void SetRenderPartialRedraw(qeldevice::IRenderDevice* render, bool on)
+{
+    if (auto* gl = dynamic_cast<CGlRender*>(render)) gl->SetPartialRedraw(on);
+}
+
+double RenderRedrawShare(const qeldevice::IRenderDevice* render)
+{
+    const auto* gl = dynamic_cast<const CGlRender*>(render);
+    return gl ? gl->LastRedrawShare() : 1.0;
+}
+
 } // namespace sdldevice
 
 namespace qeldevice {

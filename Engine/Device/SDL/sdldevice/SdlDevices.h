@@ -13,5 +13,11 @@ qeldevice::SDevices CreateSdlDevices();
 bool RenderHasGL(const qeldevice::IRenderDevice* render);
 // The OpenGL version, renderer and video driver, or why nothing is drawn.
 std::string DescribeRender(const qeldevice::IRenderDevice* render);
+// The OpenGL device draws again only what changed since the frame before;
+// off, it draws every frame whole (the same picture, to compare with).
+void SetRenderPartialRedraw(qeldevice::IRenderDevice* render, bool on);
+// The share of the frame the last presented frame drew again (1: all of it,
+// and for any other device).
+double RenderRedrawShare(const qeldevice::IRenderDevice* render);
 
 } // namespace sdldevice
