@@ -366,7 +366,10 @@ bool CHintMenu::FillBox(SHintQueueEntry& entry)
     return true;
 }
 
-float CHintMenu::HalfWidth() const { return 512.0f * (mRender ? mRender->GetWideKoefX() : 1.0f); }
+// On a wide screen the side panels are drawn over everything beyond the
+// 4:3 middle, so a box there would be hidden: the middle is all a box has,
+// whatever the shape of the window.
+float CHintMenu::HalfWidth() const { return 512.0f; }
 float CHintMenu::HalfHeight() const { return 384.0f; }
 
 void CHintMenu::PlacePointer(const qelmath::Vec3<float>& anchor, float angle)

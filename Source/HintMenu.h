@@ -107,7 +107,8 @@ public:
     bool IsPointerShown() const { return mPointerShown != 0; }
     float GetPointerWidth() const { return mPointerWidth; }
     // The interface extents PlaceBox keeps the box inside: half the width and
-    // half the height of the interface, seen from its centre.
+    // half the height of the 4:3 interface (also on a wide screen), seen from
+    // its centre.
     float HalfWidth() const;
     float HalfHeight() const;
 

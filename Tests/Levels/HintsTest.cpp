@@ -400,6 +400,17 @@ TEST_F(HintMenuTest, ABoxThatWouldRunOffTheScreenStaysWholeOnItNextToItsPoint)
         EXPECT_NEAR(d.x, c.alignH == 0 ? s : c.alignH == 2 ? -1 : 0, 1e-5f) << where;
         EXPECT_NEAR(d.z, c.alignV == 8 ? (c.alignH == 1 ? 1 : s) : c.alignV == 0 ? -1 : 0, 1e-5f) << where;
     }
+
+    // A wide screen shows more field, but its side panels cover all beyond the
+    // 4:3 middle: the box stays within the middle.
+    qelcore::SDevInitParams wide;
+    wide.Width = 1600;
+    wide.Height = 900;
+    wide.Wide = 1;
+    mCore->GetRender()->ReInit(nullptr, wide);
+    ASSERT_TRUE(mCore->GetRender()->IsWideMode());
+    ASSERT_TRUE(mMenu->PlaceBox(V3{-440, 0, -300}, 1, 0, 0.0f, 1, 8));
+    EXPECT_NEAR(box->GetPosition3D().x, -512 + w / 2, 1e-3f);
 }
 
 // --- the animated character as the pointer ------------------------------------------
