@@ -179,8 +179,9 @@ void CSkyLight::Update(float dt, qelgame::CMouseCursor* cursor)
             if (mLevel && mLevel->GetBottleCount() > 0) {
                 OnBottleHit();
             } else {
-                // Both pointers go to the level's derrick, the hint's from
-                // under it. A level always has one where its lights come.
+                // The arrow and the hint's pointer both go to the level's
+                // derrick, the hint's from under it (every level has one; a
+                // level file without it gets the top of the field's middle).
                 const CWellFuel* derrick = mLevel ? mLevel->mFuelWell : nullptr;
                 const Vec3 at = derrick ? derrick->mPosition : Vec3{0.0f, 0.0f, 250.0f};
                 ShowOilArrow(at);
