@@ -366,7 +366,10 @@ bool CHintMenu::FillBox(SHintQueueEntry& entry)
     return true;
 }
 
-float CHintMenu::HalfWidth() const { return 512.0f * (mRender ? mRender->GetWideKoefX() : 1.0f); }
+// On a wide screen the side panels are drawn over everything beyond the
+// 4:3 middle, so a box there would be hidden: the middle is all a box has,
+// whatever the shape of the window.
+float CHintMenu::HalfWidth() const { return 512.0f; }
 float CHintMenu::HalfHeight() const { return 384.0f; }
 
 void CHintMenu::PlacePointer(const qelmath::Vec3<float>& anchor, float angle)
@@ -393,6 +396,61 @@ void CHintMenu::PlacePointer(const qelmath::Vec3<float>& anchor, float angle)
     mPointerShown = 1;
 }
 
+void CHintMenu::PlaceAligned(const qelmath::Vec3<float>& anchor, bool pointer, float offset, int alignH, int alignV)
+{
+    float angle = 0.0f;
+    mPointerShown = 0;
+    if (pointer && PointerAngle(alignH, alignV, angle)) {
+        PlacePointer(anchor, angle);
+    } else if (offset == 0.0f) {
+        mBox->SetPosition3D(anchor);
+    } else {
+        const V3 u = AlignDirection(alignH, alignV);
+        mBox->SetPosition3D(anchor.x - offset * u.x, anchor.y, anchor.z - offset * u.z);
+    }
+}
+
+qelmath::Vec3<float> CHintMenu::Overflow(int alignH, int alignV) const
+{
+    // The box's edges as VisibleBox lays it out around its position.
+    const float W = HalfWidth(), H = HalfHeight();
+    const float w = mBox->GetBoxWidth(), bh = mBox->GetBoxHeight();
+    const int h = (alignH >= 0 && alignH <= 2) ? alignH : 1;
+    const int v = (alignV == 0 || alignV == 4 || alignV == 8) ? alignV : 4;
+    const V3 p = mBox->GetPosition3D();
+    const float left = p.x - (h == 0 ? 0.0f : h == 1 ? w / 2 : w);
+    const float top = p.z + (v == 0 ? 0.0f : v == 4 ? bh / 2 : bh);
+    V3 d{};
+    // A box bigger than the screen keeps its left and top edges on it.
+    if (left < -W || w > 2 * W) d.x = -W - left;
+    else if (left + w > W) d.x = W - (left + w);
+    if (top > H || bh > 2 * H) d.z = H - top;
+    else if (top - bh < -H) d.z = -H - (top - bh);
+    return d;
+}
+
+void CHintMenu::KeepBoxOnScreen(const qelmath::Vec3<float>& anchor, bool pointer, float offset, int& alignH,
+                                int& alignV)
+{
+    V3 d = Overflow(alignH, alignV);
+    if (d.x != 0.0f && (alignH == 0 || alignH == 2)) {
+        PlaceAligned(anchor, pointer, offset, 2 - alignH, alignV);
+        if (Overflow(2 - alignH, alignV).x == 0.0f) alignH = 2 - alignH;
+        else PlaceAligned(anchor, pointer, offset, alignH, alignV);
+    }
+    d = Overflow(alignH, alignV);
+    if (d.z != 0.0f && (alignV == 0 || alignV == 8)) {
+        PlaceAligned(anchor, pointer, offset, alignH, 8 - alignV);
+        if (Overflow(alignH, 8 - alignV).z == 0.0f) alignV = 8 - alignV;
+        else PlaceAligned(anchor, pointer, offset, alignH, alignV);
+    }
+    d = Overflow(alignH, alignV);
+    if (d.x != 0.0f || d.z != 0.0f) {
+        const V3 p = mBox->GetPosition3D();
+        mBox->SetPosition3D(p.x + d.x, p.y, p.z + d.z);
+    }
+}
+
 bool CHintMenu::PlaceBox(const qelmath::Vec3<float>& point, int withPointer, int autoPlace, float offset, int alignH,
                          int alignV)
 {
@@ -406,6 +464,9 @@ bool CHintMenu::PlaceBox(const qelmath::Vec3<float>& point, int withPointer, int
     const bool pointer = withPointer && (mArrow || mCharacter);
     float angle = 0.0f;
     int h = alignH, v = alignV;
+    // The anchor and offset the box was placed from, for moving it back on the screen.
+    V3 fitAnchor = point;
+    float fitOffset = offset;
 
     if (autoPlace) {
         mBox->VisibleBox(1, 4);
@@ -426,6 +487,8 @@ bool CHintMenu::PlaceBox(const qelmath::Vec3<float>& point, int withPointer, int
             }
             if (PointerAngle(h, v, angle)) PlacePointer(a, angle);
             else mBox->SetPosition3D(a);
+            fitAnchor = a;
+            fitOffset = 0.0f;
         } else if (offset == 0.0f) {
             // A centred box kept whole on the screen.
             if (a.x - w / 2 < -W) a.x = w / 2 - W;
@@ -461,16 +524,17 @@ bool CHintMenu::PlaceBox(const qelmath::Vec3<float>& point, int withPointer, int
             }
             const V3 u = AlignDirection(h, v);
             mBox->SetPosition3D(a.x - offset * u.x, a.y, a.z - offset * u.z);
+            fitAnchor = a;
         }
-    } else if (pointer && PointerAngle(h, v, angle)) {
-        PlacePointer(point, angle);
-    } else if (offset == 0.0f) {
-        mBox->SetPosition3D(point);
     } else {
-        const V3 u = AlignDirection(h, v);
-        mBox->SetPosition3D(point.x - offset * u.x, point.y, point.z - offset * u.z);
+        PlaceAligned(point, pointer, offset, h, v);
     }
     mBox->VisibleBox(h, v);
+    // Whatever the placement, the whole box stays on the screen; one that
+    // already fits keeps its place.
+    const int placedH = h, placedV = v;
+    KeepBoxOnScreen(fitAnchor, pointer, fitOffset, h, v);
+    if (h != placedH || v != placedV) mBox->VisibleBox(h, v);
     mBoxShown = 1;
     return true;
 }

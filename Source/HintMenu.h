@@ -107,7 +107,8 @@ public:
     bool IsPointerShown() const { return mPointerShown != 0; }
     float GetPointerWidth() const { return mPointerWidth; }
     // The interface extents PlaceBox keeps the box inside: half the width and
-    // half the height of the interface, seen from its centre.
+    // half the height of the 4:3 interface (also on a wide screen), seen from
+    // its centre.
     float HalfWidth() const;
     float HalfHeight() const;
 
@@ -116,6 +117,15 @@ private:
     bool LoadArrow(const TiXmlElement* arrow);
     void SetPointerAlpha(float alpha);
     void PlacePointer(const qelmath::Vec3<float>& anchor, float angle);
+    // The box (and its pointer when one is usable) for the alignments at the
+    // anchor, as the fixed placement puts them.
+    void PlaceAligned(const qelmath::Vec3<float>& anchor, bool pointer, float offset, int alignH, int alignV);
+    // How far the placed box, shown with the alignments, lies outside the
+    // interface (0, 0 when it is whole on the screen).
+    qelmath::Vec3<float> Overflow(int alignH, int alignV) const;
+    // A box that runs off the screen goes to the other side of its anchor
+    // where there is room there, else slides back inside.
+    void KeepBoxOnScreen(const qelmath::Vec3<float>& anchor, bool pointer, float offset, int& alignH, int& alignV);
     void MarkAllDoneWhenChecked();
     void RemoveFirst();
 

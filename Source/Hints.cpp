@@ -295,7 +295,8 @@ void ShowShortGoodsArrow()
     if (g_HintArrow) g_HintArrow->Show(0.0f, 120.0f, -354.0f, 7);
 }
 
-void ShowOilArrow()
+void ShowOilArrow(const qelmath::Vec3<float>& derrick)
 {
-    if (g_HintArrow) g_HintArrow->Show(0.0f, 120.0f, 250.0f, 0);
+    // Drawn over the field's objects, like the other arrows.
+    if (g_HintArrow) g_HintArrow->Show(derrick.x, 120.0f, derrick.z, derrick.x < 0.0f ? 4 : 0);
 }

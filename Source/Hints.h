@@ -149,8 +149,10 @@ void ShowNoMoneyArrow();
 void ShowWareFullArrow();
 // A good the building needs is short.
 void ShowShortGoodsArrow();
-// The sky light wants oil.
-void ShowOilArrow();
+// The sky light wants oil: the arrow points at the derrick standing at the
+// point, coming from the side of the field's middle so that it stays on the
+// field wherever the derrick stands.
+void ShowOilArrow(const qelmath::Vec3<float>& derrick);
 
 // Made by the screen controller with its menus.
 extern CHintManager* g_Hints;

@@ -6,6 +6,7 @@
 #include "Hints.h"
 #include "Left/GUITimer.h"
 #include "LevelObjects/Creature.h"
+#include "LevelObjects/Well.h"
 #include "Levels/BaseLevel.h"
 #include "Meta/MetaScreen.h"
 #include "Objects/MaxAnim.h"
@@ -178,12 +179,17 @@ void CSkyLight::Update(float dt, qelgame::CMouseCursor* cursor)
             if (mLevel && mLevel->GetBottleCount() > 0) {
                 OnBottleHit();
             } else {
-                ShowOilArrow();
+                // The arrow and the hint's pointer both go to the level's
+                // derrick, the hint's from under it (every level has one; a
+                // level file without it gets the top of the field's middle).
+                const CWellFuel* derrick = mLevel ? mLevel->mFuelWell : nullptr;
+                const Vec3 at = derrick ? derrick->mPosition : Vec3{0.0f, 0.0f, 250.0f};
+                ShowOilArrow(at);
                 if (!g_HintDone[23] && g_HintMenu && !g_HintMenu->IsShown()) {
                     g_HintDone[23] = 1;
                     g_HintMenu->Close(1, 0.0f);
                     g_HintMenu->SelectHint(L"hint_oil_01");
-                    g_HintMenu->Show(0.0f, 120.0f, 210.0f, 1, 1, 0, 0.0f, 2.0f, 1, 0, 1);
+                    g_HintMenu->Show(at.x, 120.0f, at.z - 40.0f, 1, 1, 0, 0.0f, 2.0f, 1, 0, 1);
                 }
             }
         }

@@ -12,7 +12,9 @@
 #include "qelgame/GUI.h"
 #include "qelgame/Models.h"
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -350,6 +352,65 @@ TEST_F(HintMenuTest, PlacementKeepsTheBoxOnTheScreenAndAimsThePointerAtThePoint)
     ASSERT_TRUE(mMenu->PlaceBox(V3{-300, 0, 100}, 0, 1, 20.0f, 1, 4));
     EXPECT_NEAR(box->GetPosition3D().x, -300 + 20 * 0.70710678f, 1e-3f);
     EXPECT_NEAR(box->GetPosition3D().z, 100 - 20 * 0.70710678f, 1e-3f);
+}
+
+// A box placed at its point that would run off the screen goes to the other
+// side of the point where there is room, else slides back on: still next to
+// its point, the pointer still aimed at it. A box that fits keeps its place.
+TEST_F(HintMenuTest, ABoxThatWouldRunOffTheScreenStaysWholeOnItNextToItsPoint)
+{
+    ASSERT_TRUE(Show(L"hint_market_01", V3{}, 1, 1, 0, 0.0f, 0.0f, 1, 8));
+    qelgame::CGUIMessageBox* box = mMenu->GetBox();
+    const float w = box->GetBoxWidth(), bh = box->GetBoxHeight(), pw = mMenu->GetPointerWidth();
+    ASSERT_GT(w, 200.0f);
+    const float s = 0.70710678f;
+
+    struct SCase { V3 at; int pointer, h, v; float offset; V3 box; int alignH, alignV; };
+    const SCase cases[] = {
+        // Fits: unchanged.
+        {{0, 0, 0}, 1, 1, 8, 0, {0, 0, pw}, 1, 8},
+        {{-200, 0, -100}, 1, 0, 8, 0, {-200 + pw * s, 0, -100 + pw * s}, 0, 8},
+        // Above a point near the left edge (the market): slides right, keeps its height.
+        {{-440, 0, -300}, 1, 1, 8, 0, {-512 + w / 2, 0, -300 + pw}, 1, 8},
+        // Right of a point near the right edge: goes to its left.
+        {{450, 0, 0}, 1, 0, 4, 0, {450 - pw, 0, 0}, 2, 4},
+        // Under a point near the bottom: goes over it.
+        {{0, 0, -350}, 1, 1, 0, 0, {0, 0, -350 + pw}, 1, 8},
+        // Without a pointer: centred at a corner, and off a point by its offset.
+        {{-500, 0, 370}, 0, 1, 4, 0, {-512 + w / 2, 0, 384 - bh / 2}, 1, 4},
+        {{500, 0, 0}, 0, 0, 4, 20, {500 - 20, 0, 0}, 2, 4},
+    };
+    for (const SCase& c : cases) {
+        ASSERT_TRUE(mMenu->PlaceBox(c.at, c.pointer, 0, c.offset, c.h, c.v));
+        const std::string where = std::to_string(c.at.x) + "," + std::to_string(c.at.z);
+        EXPECT_NEAR(box->GetPosition3D().x, c.box.x, 1e-3f) << where;
+        EXPECT_NEAR(box->GetPosition3D().z, c.box.z, 1e-3f) << where;
+        const qelmath::Rect2<float> r = box->GetRenderRect();
+        EXPECT_GE(r.left, -0.01f) << where;
+        EXPECT_LE(r.left + r.width, 1024.01f) << where;
+        EXPECT_GE(r.top, -0.01f) << where;
+        EXPECT_LE(r.top + r.height, 768.01f) << where;
+        EXPECT_EQ(mMenu->IsPointerShown(), c.pointer != 0) << where;
+        if (!c.pointer) continue;
+        // The pointer at the point (bobbing a little off it), turned for the
+        // alignments the box got.
+        const V3 p = mMenu->GetArrow()->GetPosition3D();
+        EXPECT_LT(std::hypot(p.x - c.at.x, p.z - c.at.z), 20.0f) << where;
+        const V3 d = mMenu->GetArrow()->GetDirection3D();
+        EXPECT_NEAR(d.x, c.alignH == 0 ? s : c.alignH == 2 ? -1 : 0, 1e-5f) << where;
+        EXPECT_NEAR(d.z, c.alignV == 8 ? (c.alignH == 1 ? 1 : s) : c.alignV == 0 ? -1 : 0, 1e-5f) << where;
+    }
+
+    // A wide screen shows more field, but its side panels cover all beyond the
+    // 4:3 middle: the box stays within the middle.
+    qelcore::SDevInitParams wide;
+    wide.Width = 1600;
+    wide.Height = 900;
+    wide.Wide = 1;
+    mCore->GetRender()->ReInit(nullptr, wide);
+    ASSERT_TRUE(mCore->GetRender()->IsWideMode());
+    ASSERT_TRUE(mMenu->PlaceBox(V3{-440, 0, -300}, 1, 0, 0.0f, 1, 8));
+    EXPECT_NEAR(box->GetPosition3D().x, -512 + w / 2, 1e-3f);
 }
 
 // --- the animated character as the pointer ------------------------------------------

@@ -3,6 +3,7 @@
 #include "Container.h"
 #include "GamePanel.h"
 #include "HintMenu.h"
+#include "Hints.h"
 #include "Interface/ShopMenu.h"
 #include "Left/Contracts.h"
 #include "LevelObjects/CreatureGeneric.h"
@@ -559,6 +560,56 @@ TEST_F(Trade, SkyLightGrowsTakesAClickAndBurns)
     EXPECT_EQ(std::count(level.mSkyLights.begin(), level.mSkyLights.end(), light), 0);
 }
 
+// Out of oil, a click on a sky light points the field arrow and the "No oil"
+// hint at the derrick, wherever it stands, from the side where both stay on
+// the field.
+TEST_F(Trade, NoOilPointsTheArrowAndTheHintAtTheDerrick)
+{
+    CopyGameFile("Data/Interface/HintMenu.xml");
+    CopyModels({"dhw_tutor_hint_01.QELM", "dhw_tutor_hint_01.QELT"});
+    CHintMenu hints(mCore.get());
+    ASSERT_TRUE(hints.Load(L"Data\\Interface\\HintMenu.xml"));
+    g_HintMenu = &hints;
+    CHintArrow arrow;
+    ASSERT_TRUE(arrow.Load());
+    CBaseLevel& level = Running("<Level StartMoney='100'><Wells><Well Type='fuel'/></Wells></Level>");
+    ASSERT_NE(level.mFuelWell, nullptr);
+    level.mFuelWell->mCount = 0;
+    for (CSkyLight* s : level.mSkyLights) s->mPosition.z = 1000.0f;
+    CSkyLight* light = level.AddSkyLight({100, 100, -200});
+    ASSERT_NE(light, nullptr);
+    level.mSkyLightTimer = 1000.0f;
+    Run(1.1f);
+    ASSERT_TRUE(light->mActive);
+
+    using V3 = qelmath::Vec3<float>;
+    const V3 scene = level.mFuelWell->mPosition; // where the scene's own derrick stands
+    for (const V3 derrick : {scene, V3{-345, 1, 79}, V3{300, 1, -250}, V3{-420, 1, -300}}) {
+        level.mFuelWell->mPosition = derrick;
+        g_HintDone[23] = 0;
+        hints.Close(1, 0.0f);
+        Frame(1.0f / 60.0f, 100, -200, true);
+        mCore->GetInput()->InjectButton(0, false);
+        mDown = false;
+        mCore->GetInput()->Update();
+        g_ClickPending = 1;
+        light->Update(0.0f, mCursor.get());
+
+        // The arrow bobs 150 units off the derrick, towards it, inside the field.
+        ASSERT_TRUE(arrow.IsShown()) << derrick.x;
+        EXPECT_NEAR(arrow.mBase.x + 150.0f * arrow.mDir.x, derrick.x, 1e-3f) << derrick.x;
+        EXPECT_NEAR(arrow.mBase.z + 150.0f * arrow.mDir.z, derrick.z, 1e-3f) << derrick.x;
+        EXPECT_LT(std::fabs(arrow.mBase.x) + 30.0f + 50.0f, 512.0f) << derrick.x;
+        // The hint's pointer aims just under the derrick's middle.
+        ASSERT_EQ(hints.GetQueue().size(), 1u);
+        EXPECT_EQ(hints.GetQueue()[0].name, L"hint_oil_01");
+        EXPECT_NEAR(hints.GetQueue()[0].anchor.x, derrick.x, 1e-3f) << derrick.x;
+        EXPECT_NEAR(hints.GetQueue()[0].anchor.z, derrick.z - 40.0f, 1e-3f) << derrick.x;
+    }
+    EXPECT_NEAR(scene.x, -345.0f, 1.0f); // the data set's derrick: the left of the field
+    hints.Close(1, 0.0f);
+}
+
 TEST_F(Trade, SkyLightAndItsCarrierForgetEachOther)
 {
     CBaseLevel& level = Running();
@@ -615,3 +666,4 @@ TEST_F(Trade, TheDimmerTakesTheWindowsAlpha)
     delete g_Dimmer;
     g_Dimmer = nullptr;
 }
+
