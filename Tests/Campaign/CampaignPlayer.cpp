@@ -208,6 +208,7 @@ private:
         mLogic->Update(kDt, mCursor.get());
         mLogic->Render();
         ++mFrames;
+        ForgetGoneFieldObjects();
     }
     void Wait(float seconds)
     {
@@ -256,6 +257,34 @@ private:
     }
     void Mark(const void* object) { mLastClick[object] = mFrames; }
 
+    // Zombies, goods and sky lights come and go by the hundred in a night,
+    // and the allocator hands a freed one's memory to the next new one. A
+    // click remembered by address would then hold back an object never
+    // clicked, and how often that happens depends on the heap's history (the
+    // working folder, the environment), so the night's time would too. Their
+    // clicks are kept apart and forgotten as soon as the object leaves the
+    // field, in the frame it leaves.
+    bool FieldCooling(const void* object, float seconds)
+    {
+        auto it = mFieldClick.find(object);
+        return it != mFieldClick.end() && mFrames - it->second < static_cast<long>(seconds * kFps);
+    }
+    void FieldMark(const void* object) { mFieldClick[object] = mFrames; }
+    void ForgetGoneFieldObjects()
+    {
+        if (mFieldClick.empty()) return;
+        const CBaseLevel* level = mLogic->mState == eStateLevel ? mLogic->mLevel : nullptr;
+        auto onField = [&](const void* object) {
+            if (!level) return false;
+            auto is = [object](const auto* o) { return static_cast<const void*>(o) == object; };
+            return std::any_of(level->mZombies.begin(), level->mZombies.end(), is) ||
+                   std::any_of(level->mProducts.begin(), level->mProducts.end(), is) ||
+                   std::any_of(level->mSkyLights.begin(), level->mSkyLights.end(), is);
+        };
+        for (auto it = mFieldClick.begin(); it != mFieldClick.end();)
+            it = onField(it->first) ? std::next(it) : mFieldClick.erase(it);
+    }
+
     // The goods the night still wants, and what else its buildings take.
     std::map<int, int> mWanted;       // product kind -> units still to collect
     std::map<int, int> mInputs;       // product kind -> units the wanted chains take
@@ -293,6 +322,7 @@ private:
     bool mDown = false;
     long mFrames = 0;
     std::map<const void*, long> mLastClick;
+    std::map<const void*, long> mFieldClick; // zombies, goods and sky lights on the field
     std::string mBlocked;
     int mMarketWant = 0; // the kind the open market window is for
     std::map<int, int> mLoadPlan; // what the transport is being loaded with
@@ -593,10 +623,10 @@ void CPlayer::Plan(CBaseLevel& level)
 bool CPlayer::ClickZombie(CBaseLevel& level)
 {
     for (CZombie* z : level.mZombies) {
-        if (z->IsRemoved() || z->mState == eZsDying || z->mState == eZsAppearing || Cooling(z, 0.25f)) continue;
+        if (z->IsRemoved() || z->mState == eZsDying || z->mState == eZsAppearing || FieldCooling(z, 0.25f)) continue;
         V3 p{};
         z->GetPosition(&p);
-        Mark(z);
+        FieldMark(z);
         Click(p);
         return true;
     }
@@ -617,10 +647,10 @@ bool CPlayer::ClickSkyLight(CBaseLevel& level)
     }
     if (level.GetBottleCount() <= 0) return false;
     for (CSkyLight* s : level.mSkyLights) {
-        if (s->mFinished || !s->mActive || s->mStrength < 1.0f || s->mBurnTime >= 0.0f || Cooling(s, 1.5f)) continue;
+        if (s->mFinished || !s->mActive || s->mStrength < 1.0f || s->mBurnTime >= 0.0f || FieldCooling(s, 1.5f)) continue;
         V3 p = s->mPosition;
         if (s->mPick) PickPoint(s->mPick, p);
-        Mark(s);
+        FieldMark(s);
         Click(p);
         return true;
     }
@@ -630,13 +660,13 @@ bool CPlayer::ClickSkyLight(CBaseLevel& level)
 bool CPlayer::ClickProduct(CBaseLevel& level)
 {
     for (CProduct* p : level.mProducts) {
-        if (!p->IsLying() || p->mGone || p->IsReserved() || p->mKind == ePrBadTykva || Cooling(p, 0.5f)) continue;
+        if (!p->IsLying() || p->mGone || p->IsReserved() || p->mKind == ePrBadTykva || FieldCooling(p, 0.5f)) continue;
         if (p->mKind != ePrMonetka && p->mKind != ePrCollection && p->mKind != ePrCastleKey && level.mWare &&
             !level.mWare->CanFit(p->mKind, 1))
             continue;
         V3 at{};
         p->GetPosition(&at);
-        Mark(p);
+        FieldMark(p);
         Click(at);
         return true;
     }
@@ -1000,6 +1030,7 @@ bool CPlayer::Play(int first, int last, std::vector<SNight>& table)
         const long limit = static_cast<long>(std::max(row.silver, 120) * 3) * kFps;
         started = mFrames;
         mLastClick.clear();
+        mFieldClick.clear();
         float time = 0.0f;
         int money = 0;
         while (mLogic->mLevel == level && mLogic->mState == eStateLevel) {
