@@ -14,6 +14,19 @@
 #include "Levels/LevelInfo.h"
 #include "Logic.h"
 
+#include "AppConfig.h"
+#include "GameApp.h"
+#include "platform/Platform.h"
+#include "platform/Signals.h"
+#include "qelcore/QelLog.h"
+#include "qelcore/QelString.h"
+#include "qelcore/QelTimer.h"
+#include "qelcore/RenderSystem.h"
+#include "qelsound/QelSound.h"
+#include "qelvideo/QelVideo.h"
+
+#include <cstdio>
+
 #include <vector>
 
 namespace bench {
@@ -112,6 +125,37 @@ void MultiplyField(CBaseLevel& level, int times)
             level.mSkyLights.push_back(s);
         }
     }
+}
+
+void BeginGameRun(const std::filesystem::path& install, const std::filesystem::path& user, double& now)
+{
+    qelcore::SetTimeSource([&now] { return now; });
+    platform::SetCurrentFolder(install.wstring());
+    platform::ClearCloseRequest();
+    g_StartingUp = 1;
+    g_Closing = 0;
+    g_InstallFolder = platform::CurrentFolder();
+    g_ConfigApp.Load(L"DataLoc\\config.xml");
+    g_UserFolder = user.wstring();
+    qelcore::InitDebugSystem(g_UserFolder.c_str(), L"log.html");
+    qelsound::InitDebugSystemSound(g_UserFolder.c_str(), L"soundlog.html");
+    qelvideo::InitDebugSystemVideo(g_UserFolder.c_str(), L"videolog.html");
+    qelcore::CRenderSystem::SetFrameJournalDefault(false); // as WinMain does
+}
+
+void EndGameRun(bool sayErrors)
+{
+    qelcore::CRenderSystem::SetFrameJournalDefault(true);
+    qelvideo::CloseDebugSystemVideo();
+    qelsound::CloseDebugSystemSound();
+    qelcore::CloseDebugSystem();
+    if (sayErrors)
+        for (const auto& e : qelcore::DebugJournal())
+            if (e.level == qelcore::ELogLevel::Error)
+                std::fprintf(stderr, "%s\n", qelcore::WideToUtf8(e.message).c_str());
+    qelcore::ClearDebugJournal();
+    qelcore::SetTimeSource({});
+    g_StartingUp = 0;
 }
 
 } // namespace bench

@@ -5,6 +5,8 @@
 // helpers put on the field. The campaign controller (and so the kind tables,
 // forms and prototypes) must be loaded first.
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 
 class CBaseLevel;
 class CLogic;
@@ -30,5 +32,12 @@ void MultiplyField(CBaseLevel& level, int times);
 // Zombies walk in until the field holds count of them (as the waves would
 // send them on a field with room for more); the kinds take turns.
 void KeepZombies(CBaseLevel& level, std::size_t count);
+
+// A run of the game as WinMain starts it: the game's clock from `now` (the
+// caller moves it on), the install folder current, the configuration read,
+// the user folder and its logs, no frame journal. EndGameRun puts it all
+// back; with sayErrors it prints the run's logged errors first.
+void BeginGameRun(const std::filesystem::path& install, const std::filesystem::path& user, double& now);
+void EndGameRun(bool sayErrors);
 
 } // namespace bench

@@ -203,18 +203,7 @@ SFigures Measure()
     fs::create_directories(user);
 
     double now = 100.0;
-    qelcore::SetTimeSource([&now] { return now; });
-    platform::SetCurrentFolder(install.wstring());
-    platform::ClearCloseRequest();
-    g_StartingUp = 1;
-    g_Closing = 0;
-    g_InstallFolder = platform::CurrentFolder();
-    g_ConfigApp.Load(L"DataLoc\\config.xml");
-    g_UserFolder = user.wstring();
-    qelcore::InitDebugSystem(g_UserFolder.c_str(), L"log.html");
-    qelsound::InitDebugSystemSound(g_UserFolder.c_str(), L"soundlog.html");
-    qelvideo::InitDebugSystemVideo(g_UserFolder.c_str(), L"videolog.html");
-    qelcore::CRenderSystem::SetFrameJournalDefault(false); // as WinMain does
+    bench::BeginGameRun(install, user, now);
     {
         CGameApp app(sdldevice::CreateSdlDevices());
         g_FramePacer.Stop(); // frames follow one another at once
@@ -269,17 +258,7 @@ SFigures Measure()
             out.failure = "the game did not start";
         }
     }
-    qelcore::CRenderSystem::SetFrameJournalDefault(true);
-    qelvideo::CloseDebugSystemVideo();
-    qelsound::CloseDebugSystemSound();
-    qelcore::CloseDebugSystem();
-    if (!out.failure.empty())
-        for (const auto& e : qelcore::DebugJournal())
-            if (e.level == qelcore::ELogLevel::Error)
-                std::fprintf(stderr, "%s\n", qelcore::WideToUtf8(e.message).c_str());
-    qelcore::ClearDebugJournal();
-    qelcore::SetTimeSource({});
-    g_StartingUp = 0;
+    bench::EndGameRun(!out.failure.empty());
     std::error_code ec;
     fs::remove_all(user, ec);
     return out;

@@ -30,6 +30,7 @@
 // Run from the build's bin folder (the data set is copied beside the
 // executables): ./dusk_bench
 #include "AppConfig.h"
+#include "BenchLevel.h"
 #include "Game.h"
 #include "GameApp.h"
 #include "device/Devices.h"
@@ -117,20 +118,9 @@ int StartToFirstMenuFrame(const fs::path& user, double& seconds, std::map<std::s
     if (read)
         qelfile::SetReadObserver([read](const std::string& source, bool mapped) { (*read)[source] |= mapped; });
     double now = 100.0;
-    qelcore::SetTimeSource([&now] { return now; });
-    platform::SetCurrentFolder(Folders().install.wstring());
-    platform::ClearCloseRequest();
-    g_StartingUp = 1;
-    g_Closing = 0;
-    g_InstallFolder = platform::CurrentFolder();
-    g_ConfigApp.Load(L"DataLoc\\config.xml");
-    g_UserFolder = user.wstring();
-    qelcore::InitDebugSystem(g_UserFolder.c_str(), L"log.html");
-    qelsound::InitDebugSystemSound(g_UserFolder.c_str(), L"soundlog.html");
-    qelvideo::InitDebugSystemVideo(g_UserFolder.c_str(), L"videolog.html");
+    bench::BeginGameRun(Folders().install, user, now);
 
     int frames = 0, menuTurns = 0;
-    qelcore::CRenderSystem::SetFrameJournalDefault(false); // as WinMain does
     {
         CGameApp app(qeldevice::CreateNullDevices());
         const auto stop = std::chrono::steady_clock::now();
@@ -155,16 +145,7 @@ int StartToFirstMenuFrame(const fs::path& user, double& seconds, std::map<std::s
         }
     }
     qelfile::SetReadObserver({});
-    qelcore::CRenderSystem::SetFrameJournalDefault(true);
-    qelvideo::CloseDebugSystemVideo();
-    qelsound::CloseDebugSystemSound();
-    qelcore::CloseDebugSystem();
-    if (menuTurns != 2) // say why
-        for (const auto& e : qelcore::DebugJournal())
-            if (e.level == qelcore::ELogLevel::Error) std::fprintf(stderr, "%s\n", qelcore::WideToUtf8(e.message).c_str());
-    qelcore::ClearDebugJournal();
-    qelcore::SetTimeSource({});
-    g_StartingUp = 0;
+    bench::EndGameRun(menuTurns != 2); // say why when the menu never came
     return menuTurns == 2 ? frames : -1;
 }
 
