@@ -888,6 +888,7 @@ void CGlRender::Flush()
         mLastRedrawShare = 1.0;
     }
     glDisable(GL_SCISSOR_TEST);
+    glBindSampler(0, 0); // the textures' own filtering for anything else
     mCommands.clear();
     mVertices.clear();
     mIndices.clear();
