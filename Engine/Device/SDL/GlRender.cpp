@@ -638,13 +638,11 @@ void CGlRender::Record(const qeldevice::SDeviceVertex* vertices, std::size_t cou
     mCommands.push_back(c);
 }
 
-void CGlRender::Replay(const SCommand& c, const SBox& area)
+void CGlRender::Replay(const SCommand& c, const SBox& area) { Replay(c, &area, 1); }
+
+void CGlRender::Replay(const SCommand& c, const SBox* areas, std::size_t areaCount)
 {
     auto same = [](const SBox& a, const SBox& b) { return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1; };
-    if (!same(mState.scissor, area)) {
-        glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
-        mState.scissor = area;
-    }
     if (!same(mState.viewport, c.viewport)) {
         glViewport(c.viewport.x0, c.viewport.y0, c.viewport.x1 - c.viewport.x0, c.viewport.y1 - c.viewport.y0);
         mState.viewport = c.viewport;
@@ -705,12 +703,21 @@ void CGlRender::Replay(const SCommand& c, const SBox& area)
         mState.depthWrite = c.depthWrite;
     }
 
-    if (c.indexed) {
-        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount - c.indexCount % 3), GL_UNSIGNED_SHORT,
-                                 reinterpret_cast<const void*>(c.firstIndex * sizeof(std::uint16_t)),
-                                 static_cast<GLint>(c.firstVertex));
-    } else {
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex), static_cast<GLsizei>(c.vertexCount - c.vertexCount % 3));
+    // The same draw in each of its rectangles: only the scissor changes.
+    for (std::size_t i = 0; i < areaCount; ++i) {
+        const SBox& area = areas[i];
+        if (!same(mState.scissor, area)) {
+            glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+            mState.scissor = area;
+        }
+        if (c.indexed) {
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount - c.indexCount % 3),
+                                     GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(c.firstIndex * sizeof(std::uint16_t)),
+                                     static_cast<GLint>(c.firstVertex));
+        } else {
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex),
+                         static_cast<GLsizei>(c.vertexCount - c.vertexCount % 3));
+        }
     }
 }
 
@@ -853,27 +860,31 @@ void CGlRender::Flush()
         wipe.viewport = full;
         const bool whole = mDirty.size() == 1 && mDirty[0].x0 == 0 && mDirty[0].y0 == 0 && mDirty[0].x1 == mTargetW &&
                            mDirty[0].y1 == mTargetH;
-        for (const SBox& box : mDirty) {
-            if (whole) {
-                const std::uint32_t argb = mClearColor;
-                glClearColor(static_cast<float>((argb >> 16) & 0xFFu) / 255.0f,
-                             static_cast<float>((argb >> 8) & 0xFFu) / 255.0f, static_cast<float>(argb & 0xFFu) / 255.0f,
-                             1.0f);
-                glClearDepth(1.0);
-                glDisable(GL_SCISSOR_TEST);
-                glDepthMask(GL_TRUE);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                glEnable(GL_SCISSOR_TEST);
-                mState = SState{};
-            } else {
-                if (depthUsed) glDepthFunc(GL_ALWAYS);
-                Replay(wipe, box);
-                if (depthUsed) glDepthFunc(GL_LEQUAL);
-            }
-            for (const SCommand& c : mCommands) {
+        if (whole) {
+            const std::uint32_t argb = mClearColor;
+            glClearColor(static_cast<float>((argb >> 16) & 0xFFu) / 255.0f, static_cast<float>((argb >> 8) & 0xFFu) / 255.0f,
+                         static_cast<float>(argb & 0xFFu) / 255.0f, 1.0f);
+            glClearDepth(1.0);
+            glDisable(GL_SCISSOR_TEST);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+            mState = SState{};
+        } else {
+            if (depthUsed) glDepthFunc(GL_ALWAYS);
+            Replay(wipe, mDirty.data(), mDirty.size());
+            if (depthUsed) glDepthFunc(GL_LEQUAL);
+        }
+        // The rectangles do not overlap, so each draw can go into all of its
+        // rectangles at once, in the frame's order: every pixel still sees
+        // the draws in order.
+        for (const SCommand& c : mCommands) {
+            mAreas.clear();
+            for (const SBox& box : mDirty) {
                 const SBox area = Intersect(c.box, box);
-                if (!area.Empty()) Replay(c, area);
+                if (!area.Empty()) mAreas.push_back(area);
             }
+            if (!mAreas.empty()) Replay(c, mAreas.data(), mAreas.size());
         }
         mPrev.clear();
         for (const SCommand& c : mCommands) mPrev.push_back(SKey{c.key, c.firstPart, c.partCount});

@@ -106,6 +106,7 @@ private:
     // Draws what was kept since the last flush into the frame buffer.
     void Flush();
     void Replay(const SCommand& c, const SBox& area);
+    void Replay(const SCommand& c, const SBox* areas, std::size_t areaCount);
     // What Replay last set, so that it sets only what changes.
     struct SState {
         GLuint program = 0, texture = 0, sampler = 0;
@@ -172,7 +173,7 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> mPrevSorted;
     std::vector<std::uint8_t> mPrevUsed;
     std::vector<std::uint8_t> mTiles, mCoarse;
-    std::vector<SBox> mDirty;
+    std::vector<SBox> mDirty, mAreas;
 };
 
 } // namespace sdldevice
