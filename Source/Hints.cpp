@@ -295,6 +295,11 @@ void ShowShortGoodsArrow()
     if (g_HintArrow) g_HintArrow->Show(0.0f, 120.0f, -354.0f, 7);
 }
 
+void ShowShortGoodsArrow(const qelmath::Vec3<float>& market)
+{
+    if (g_HintArrow) g_HintArrow->Show(market.x, 120.0f, market.z, market.x < 0.0f ? 4 : 0);
+}
+
 void ShowOilArrow(const qelmath::Vec3<float>& derrick)
 {
     // Drawn over the field's objects, like the other arrows.

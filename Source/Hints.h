@@ -147,8 +147,13 @@ qelmath::Vec3<float> GetArrowDirection(int direction);
 void ShowNoMoneyArrow();
 // The warehouse is full.
 void ShowWareFullArrow();
-// A good the building needs is short.
+// A good the building needs is short: the bottom middle of the field, for a
+// level without a market.
 void ShowShortGoodsArrow();
+// The same where the level has a market: boards, dynamite and boxes are
+// bought there, so the arrow points at the market house standing at the
+// point, coming from the side of the field's middle.
+void ShowShortGoodsArrow(const qelmath::Vec3<float>& market);
 // The sky light wants oil: the arrow points at the derrick standing at the
 // point, coming from the side of the field's middle so that it stays on the
 // field wherever the derrick stands.
