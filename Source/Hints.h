@@ -17,7 +17,7 @@
 
 #include <map>
 
-namespace qelgame { class CMouseCursor; class CTriangleObject3D; class CStaticObject3D; }
+namespace qelgame { class CMouseCursor; class CTriangleObject3D; class CStaticObject3D; class CGUIBaseObject; }
 
 class CHintBase : public ILoad {
 public:
@@ -143,8 +143,9 @@ public:
 // every 45 degrees counter-clockwise up to 7 (s, 0, -s); zero for any other value.
 qelmath::Vec3<float> GetArrowDirection(int direction);
 
-// Plays "Nedostatochno_deneg" and points the arrow at the money.
-void ShowNoMoneyArrow();
+// Plays "Nedostatochno_deneg" and points the arrow at the HUD's money
+// counter (a fixed spot of the top left corner without one).
+void ShowNoMoneyArrow(const qelgame::CGUIBaseObject* counter);
 // The warehouse is full.
 void ShowWareFullArrow();
 // A good the building needs is short: the bottom middle of the field, for a
