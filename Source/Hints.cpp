@@ -2,6 +2,7 @@
 
 #include "EngineGlobals.h"
 #include "Utils.h"
+#include "qelgame/GUI.h"
 #include "qelgame/Models.h"
 #include "qelgame/MouseCursor.h"
 #include "qelgame/SoundSystem.h"
@@ -278,11 +279,18 @@ void CHintArrow::Render()
 
 void CHintArrow::ReInit() { mMemControl.ReInit(); }
 
-void ShowNoMoneyArrow()
+void ShowNoMoneyArrow(const qelgame::CGUIBaseObject* counter)
 {
     if (!g_HintArrow) return;
     if (g_SoundSystem) g_SoundSystem->Play(L"Nedostatochno_deneg", 0.0f, 1);
-    g_HintArrow->Show(-460.0f, 100.0f, 400.0f, 3);
+    if (!counter) {
+        g_HintArrow->Show(-460.0f, 100.0f, 400.0f, 3);
+        return;
+    }
+    // The counter sits in the HUD's top row: from up there a slanting arrow
+    // would stop short on the row below it, so it comes in level from the right.
+    const qelmath::Vec3<float> c = counter->GetGlobalMatrix().TransformPoint(qelmath::Vec3<float>{});
+    g_HintArrow->Show(c.x, 100.0f, c.z, 4);
 }
 
 void ShowWareFullArrow()
@@ -293,6 +301,11 @@ void ShowWareFullArrow()
 void ShowShortGoodsArrow()
 {
     if (g_HintArrow) g_HintArrow->Show(0.0f, 120.0f, -354.0f, 7);
+}
+
+void ShowShortGoodsArrow(const qelmath::Vec3<float>& market)
+{
+    if (g_HintArrow) g_HintArrow->Show(market.x, 120.0f, market.z, market.x < 0.0f ? 4 : 0);
 }
 
 void ShowOilArrow(const qelmath::Vec3<float>& derrick)

@@ -17,7 +17,7 @@
 
 #include <map>
 
-namespace qelgame { class CMouseCursor; class CTriangleObject3D; class CStaticObject3D; }
+namespace qelgame { class CMouseCursor; class CTriangleObject3D; class CStaticObject3D; class CGUIBaseObject; }
 
 class CHintBase : public ILoad {
 public:
@@ -143,12 +143,18 @@ public:
 // every 45 degrees counter-clockwise up to 7 (s, 0, -s); zero for any other value.
 qelmath::Vec3<float> GetArrowDirection(int direction);
 
-// Plays "Nedostatochno_deneg" and points the arrow at the money.
-void ShowNoMoneyArrow();
+// Plays "Nedostatochno_deneg" and points the arrow at the HUD's money
+// counter (a fixed spot of the top left corner without one).
+void ShowNoMoneyArrow(const qelgame::CGUIBaseObject* counter);
 // The warehouse is full.
 void ShowWareFullArrow();
-// A good the building needs is short.
+// A good the building needs is short: the bottom middle of the field, for a
+// level without a market.
 void ShowShortGoodsArrow();
+// The same where the level has a market: boards, dynamite and boxes are
+// bought there, so the arrow points at the market house standing at the
+// point, coming from the side of the field's middle.
+void ShowShortGoodsArrow(const qelmath::Vec3<float>& market);
 // The sky light wants oil: the arrow points at the derrick standing at the
 // point, coming from the side of the field's middle so that it stays on the
 // field wherever the derrick stands.

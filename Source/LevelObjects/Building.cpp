@@ -6,6 +6,7 @@
 #include "Hints.h"
 #include "Interface/ShopMenu.h"
 #include "Left/AnimUni.h"
+#include "LevelObjects/Market.h"
 #include "LevelObjects/Product.h"
 #include "LevelObjects/Ware.h"
 #include "Levels/BaseLevel.h"
@@ -533,7 +534,11 @@ void CBuilding::StartProduction()
     cycles = std::min(cycles, cap);
     if (cycles <= 0) {
         if (specialShort) {
-            if (g_HintArrow) g_HintArrow->Show(0.0f, 120.0f, -354.0f, 7);
+            // Boards, dynamite and boxes come from the market.
+            if (mLevel->mHasMarket && mLevel->mMarket)
+                ShowShortGoodsArrow(mLevel->mMarket->mPosition);
+            else
+                ShowShortGoodsArrow();
         } else {
             ShowWareFullArrow();
         }

@@ -3,6 +3,7 @@
 #include "Container.h"
 #include "EngineGlobals.h"
 #include "Game.h"
+#include "GamePanel.h"
 #include "Hints.h"
 #include "Interface/ShopMenu.h"
 #include "Left/AnimUni.h"
@@ -516,7 +517,7 @@ void CWellFuel::Use()
         StartRefill();
         Play(L"burilnaya");
     } else {
-        ShowNoMoneyArrow();
+        ShowNoMoneyArrow(mLevel && mLevel->mPanel ? mLevel->mPanel->mMoneyLabel : nullptr);
     }
 }
 

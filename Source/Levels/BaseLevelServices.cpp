@@ -95,7 +95,7 @@ bool CBaseLevel::Buy(int buyable, float x, float y, float z)
         const int kind = kKinds[buyable];
         const int price = GetCreaturePrice(kind);
         if (mMoney < price) {
-            ShowNoMoneyArrow();
+            ShowNoMoneyArrow(mPanel ? mPanel->mMoneyLabel : nullptr);
             return false;
         }
         // No worker left: the creature is counted but not made, and nothing is paid.
@@ -115,7 +115,7 @@ bool CBaseLevel::Buy(int buyable, float x, float y, float z)
             AddMoney(-price);
             return count >= limit;
         }
-        if (count < limit) ShowNoMoneyArrow();
+        if (count < limit) ShowNoMoneyArrow(mPanel ? mPanel->mMoneyLabel : nullptr);
         return false;
     }
     default:

@@ -329,3 +329,42 @@ TEST_F(Buildings, ProductsLandClearOfTheirHouse)
                     << at.x << " " << at.z;
     }
 }
+
+// Short of goods for a cycle, the field arrow shows where to get them: the
+// warehouse for goods made in the village, the market house for boards,
+// dynamite and boxes (the bottom middle of the field without a market).
+TEST_F(Buildings, ShortGoodsPointTheArrowWhereToGetThem)
+{
+    CopyModels({"dhw_tutor_hint_01.QELM", "dhw_tutor_hint_01.QELT"});
+    CopyGameFile("Data/Interface/MarketForm.xml");
+    CHintArrow arrow;
+    ASSERT_TRUE(arrow.Load());
+    CBaseLevel& level = Running("<Building Type='morda' NumPos='0'/>");
+    ASSERT_EQ(level.mBuildings.size(), 1u);
+    ASSERT_NE(level.mMarket, nullptr);
+    CBuilding& b = *level.mBuildings[0];
+    using V3 = qelmath::Vec3<float>;
+    const V3 market = level.mMarket->mPosition;
+    EXPECT_LT(market.x, -200.0f); // the market house stands on the left of the field
+
+    struct Row { int kind; bool hasMarket; V3 at; };
+    const Row rows[] = {{ePrTykva, true, {370, 120, -354}},       {ePrDoski, true, market},
+                        {ePrBox, true, market},                    {ePrDynomite, true, market},
+                        {ePrDoski, false, {0, 120, -354}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind * 10 + row.hasMarket);
+        level.mHasMarket = row.hasMarket;
+        b.mInfo.mIn = {{row.kind, 2}};
+        SetStock(row.kind, 1);
+        arrow.Show(0, 0, 0, 8); // hidden
+        ASSERT_FALSE(arrow.IsShown());
+        b.StartProduction();
+        EXPECT_EQ(b.mBuildState, 2); // nothing started
+        // The arrow's point lies 150 units ahead of where it bobs from.
+        ASSERT_TRUE(arrow.IsShown());
+        EXPECT_NEAR(arrow.mBase.x + 150.0f * arrow.mDir.x, row.at.x, 1e-3f);
+        EXPECT_NEAR(arrow.mBase.z + 150.0f * arrow.mDir.z, row.at.z, 1e-3f);
+        EXPECT_LT(std::fabs(arrow.mBase.x) + 30.0f + 50.0f, 512.0f); // whole on the field
+    }
+    level.mHasMarket = true;
+}

@@ -142,7 +142,7 @@ TEST_F(HintsFixture, TheFieldArrowShowsForThreeSecondsAndAShowAgainRestartsIt)
     EXPECT_NEAR(arrow.mModel->GetDirection3D().z, -0.70710678f, 1e-5f);
     arrow.Update(2.5f);
     EXPECT_NEAR(arrow.mModel->GetAlpha(), 0.5f, 1e-4f); // the last second fades
-    ShowNoMoneyArrow(); // again: a fresh three seconds
+    ShowNoMoneyArrow(nullptr); // again: a fresh three seconds
     EXPECT_TRUE(Played(L"Nedostatochno_deneg"));
     EXPECT_EQ(arrow.mDirection, 3);
     arrow.Update(2.9f);

@@ -16,6 +16,9 @@
 #include "Utils.h"
 #include "qelcore/RenderSystem.h"
 #include "Meta/MetaScreen.h"
+#include "qelgame/GUI.h"
+
+#include <functional>
 
 
 namespace {
@@ -608,6 +611,38 @@ TEST_F(Trade, NoOilPointsTheArrowAndTheHintAtTheDerrick)
     }
     EXPECT_NEAR(scene.x, -345.0f, 1.0f); // the data set's derrick: the left of the field
     hints.Close(1, 0.0f);
+}
+
+// Short of money, whether a buy slot or the derrick asked, the field arrow
+// points at the HUD's money counter, coming in along its row from the right.
+TEST_F(Trade, NoMoneyPointsTheArrowAtTheMoneyCounter)
+{
+    CopyModels({"dhw_tutor_hint_01.QELM", "dhw_tutor_hint_01.QELT"});
+    CHintArrow arrow;
+    ASSERT_TRUE(arrow.Load());
+    CBaseLevel& level = Running("<Level StartMoney='5'><Wells><Well Type='fuel' UsePrice='30'/></Wells></Level>");
+    ASSERT_NE(level.mFuelWell, nullptr);
+    ASSERT_NE(level.mPanel, nullptr);
+    ASSERT_NE(level.mPanel->mMoneyLabel, nullptr);
+    using V3 = qelmath::Vec3<float>;
+    const V3 counter = level.mPanel->mMoneyLabel->GetGlobalMatrix().TransformPoint(V3{});
+    EXPECT_LT(counter.x, -300.0f); // the HUD's top left corner
+    EXPECT_GT(counter.z, 300.0f);
+
+    const std::function<void()> asks[] = {[&] { level.Buy(1, 0.0f, 0.0f, 0.0f); },
+                                          [&] {
+                                              level.mFuelWell->mCount = 0;
+                                              level.mFuelWell->Use();
+                                          }};
+    for (const auto& ask : asks) {
+        arrow.Show(0.0f, 0.0f, 0.0f, 8); // hidden
+        ask();
+        EXPECT_EQ(level.GetMoney(), 5);
+        ASSERT_TRUE(arrow.IsShown());
+        EXPECT_NEAR(arrow.mBase.x + 150.0f * arrow.mDir.x, counter.x, 1e-3f);
+        EXPECT_NEAR(arrow.mBase.z + 150.0f * arrow.mDir.z, counter.z, 1e-3f);
+        EXPECT_NEAR(arrow.mDir.z, 0.0f, 1e-6f); // level with the counter, not off the top
+    }
 }
 
 TEST_F(Trade, SkyLightAndItsCarrierForgetEachOther)
