@@ -481,6 +481,12 @@ CGlRender::SBox Intersect(const CGlRender::SBox& a, const CGlRender::SBox& b)
     return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
+// The smallest rectangle that holds both.
+CGlRender::SBox Union(const CGlRender::SBox& a, const CGlRender::SBox& b)
+{
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 } // namespace
 
 void CGlRender::Record(const qeldevice::SDeviceVertex* vertices, std::size_t count, const std::uint16_t* indices,
@@ -514,56 +520,69 @@ void CGlRender::Record(const qeldevice::SDeviceVertex* vertices, std::size_t cou
     // Where it can draw: each triangle's vertices on the target, a pixel
     // more each way. A vertex at or behind the eye has no place there: the
     // whole viewport. Neighbouring triangles (a quad's two) share a rectangle.
+    //
+    // Nearest sampling gives the same colours when every pixel centre falls
+    // on a texel centre: each triangle flat to the screen (one w) maps its
+    // pixels one to one onto texels, either way round, whole texels apart.
+    // A texture of one texel reads the same wherever it is read.
     SBox limit = Intersect(viewport, SBox{0, 0, mTargetW, mTargetH});
     if (c.clipped) limit = Intersect(limit, c.clip);
     c.firstPart = mParts.size();
     const float vw = static_cast<float>(viewport.x1 - viewport.x0), vh = static_cast<float>(viewport.y1 - viewport.y0);
     const float* m = mvp.m;
+    const bool oneTexel = texture->width == 1 && texture->height == 1;
+    const bool checkTexels = !oneTexel && !textureMatrix && texture->width > 0 && texture->height > 0;
+    bool onTexels = checkTexels;
     bool whole = false;
-    auto corner = [&](std::size_t i, float& px, float& py) {
-        const qeldevice::SDeviceVertex& v = vertices[i];
-        const float cx = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
-        const float cy = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
-        const float cw = v.x * m[3] + v.y * m[7] + v.z * m[11] + m[15];
-        if (!(cw > 1e-6f)) return false;
-        px = static_cast<float>(viewport.x0) + (cx / cw + 1.0f) * 0.5f * vw;
-        py = static_cast<float>(viewport.y0) + (cy / cw + 1.0f) * 0.5f * vh;
-        return std::isfinite(px) && std::isfinite(py);
+    // s = +-x + a at all three corners, a whole (t and y the same).
+    auto fits = [](const float* tex, const float* pos) {
+        for (float sign : {1.0f, -1.0f}) {
+            const float a = tex[0] - sign * pos[0];
+            if (std::fabs(tex[1] - sign * pos[1] - a) > 2e-4f || std::fabs(tex[2] - sign * pos[2] - a) > 2e-4f) continue;
+            if (std::fabs(a - std::round(a)) <= 2e-4f) return true;
+        }
+        return false;
     };
     auto area = [](const SBox& b) { return b.Empty() ? 0LL : static_cast<long long>(b.x1 - b.x0) * (b.y1 - b.y0); };
     const std::size_t corners = indices ? indexCount - indexCount % 3 : count - count % 3;
     SBox group;
     bool haveGroup = false;
     for (std::size_t t = 0; t < corners && !whole; t += 3) {
-        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
-        for (std::size_t k = 0; k < 3; ++k) {
-            const std::size_t i = indices ? indices[t + k] : t + k;
-            float px = 0.0f, py = 0.0f;
-            if (!corner(i, px, py)) {
+        float px[3], py[3], w[3];
+        for (std::size_t k = 0; k < 3 && !whole; ++k) {
+            const qeldevice::SDeviceVertex& v = vertices[indices ? indices[t + k] : t + k];
+            const float cx = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
+            const float cy = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
+            w[k] = v.x * m[3] + v.y * m[7] + v.z * m[11] + m[15];
+            if (!(w[k] > 1e-6f)) {
                 whole = true;
                 break;
             }
-            if (k == 0) {
-                x0 = x1 = px;
-                y0 = y1 = py;
-            } else {
-                x0 = std::min(x0, px);
-                x1 = std::max(x1, px);
-                y0 = std::min(y0, py);
-                y1 = std::max(y1, py);
-            }
+            px[k] = static_cast<float>(viewport.x0) + (cx / w[k] + 1.0f) * 0.5f * vw;
+            py[k] = static_cast<float>(viewport.y0) + (cy / w[k] + 1.0f) * 0.5f * vh;
+            whole = !std::isfinite(px[k]) || !std::isfinite(py[k]);
         }
         if (whole) break;
+        if (onTexels) {
+            float s[3], tt[3];
+            for (std::size_t k = 0; k < 3; ++k) {
+                const qeldevice::SDeviceVertex& v = vertices[indices ? indices[t + k] : t + k];
+                s[k] = v.u * static_cast<float>(texture->width);
+                tt[k] = v.v * static_cast<float>(texture->height);
+            }
+            onTexels = std::fabs(w[1] - w[0]) <= 1e-6f * std::fabs(w[0]) &&
+                       std::fabs(w[2] - w[0]) <= 1e-6f * std::fabs(w[0]) && fits(s, px) && fits(tt, py);
+        }
         const float lo = -1e6f, hi = 1e6f;
-        const SBox tri = Intersect(SBox{static_cast<int>(std::floor(std::clamp(x0, lo, hi))) - 1,
-                                        static_cast<int>(std::floor(std::clamp(y0, lo, hi))) - 1,
-                                        static_cast<int>(std::ceil(std::clamp(x1, lo, hi))) + 2,
-                                        static_cast<int>(std::ceil(std::clamp(y1, lo, hi))) + 2},
-                                   limit);
+        const SBox tri = Intersect(
+            SBox{static_cast<int>(std::floor(std::clamp(std::min({px[0], px[1], px[2]}), lo, hi))) - 1,
+                 static_cast<int>(std::floor(std::clamp(std::min({py[0], py[1], py[2]}), lo, hi))) - 1,
+                 static_cast<int>(std::ceil(std::clamp(std::max({px[0], px[1], px[2]}), lo, hi))) + 2,
+                 static_cast<int>(std::ceil(std::clamp(std::max({py[0], py[1], py[2]}), lo, hi))) + 2},
+            limit);
         if (tri.Empty()) continue;
         if (haveGroup) {
-            const SBox u{std::min(group.x0, tri.x0), std::min(group.y0, tri.y0), std::max(group.x1, tri.x1),
-                         std::max(group.y1, tri.y1)};
+            const SBox u = Union(group, tri);
             if (area(u) <= area(group) + area(tri)) {
                 group = u;
                 continue;
@@ -581,46 +600,8 @@ void CGlRender::Record(const qeldevice::SDeviceVertex* vertices, std::size_t cou
     }
     c.partCount = mParts.size() - c.firstPart;
     c.box = SBox{};
-    for (std::size_t i = c.firstPart; i < mParts.size(); ++i) {
-        const SBox& b = mParts[i];
-        c.box = c.box.Empty() ? b
-                              : SBox{std::min(c.box.x0, b.x0), std::min(c.box.y0, b.y0), std::max(c.box.x1, b.x1),
-                                     std::max(c.box.y1, b.y1)};
-    }
-
-    // Nearest sampling gives the same colours when every pixel centre falls
-    // on a texel centre: each triangle flat to the screen (one w) maps its
-    // pixels one to one onto texels, either way round, whole texels apart.
-    c.nearest = !whole && !textureMatrix && texture->width > 0 && texture->height > 0;
-    if (texture->width == 1 && texture->height == 1) c.nearest = true; // one texel: the same wherever it is read
-    for (std::size_t t = 0; t < corners && c.nearest && !(texture->width == 1 && texture->height == 1); t += 3) {
-        float px[3], py[3], w[3], s[3], tt[3];
-        for (std::size_t k = 0; k < 3; ++k) {
-            const std::size_t i = indices ? indices[t + k] : t + k;
-            const qeldevice::SDeviceVertex& v = vertices[i];
-            const float cx = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
-            const float cy = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
-            w[k] = v.x * m[3] + v.y * m[7] + v.z * m[11] + m[15];
-            px[k] = static_cast<float>(viewport.x0) + (cx / w[k] + 1.0f) * 0.5f * vw;
-            py[k] = static_cast<float>(viewport.y0) + (cy / w[k] + 1.0f) * 0.5f * vh;
-            s[k] = v.u * static_cast<float>(texture->width);
-            tt[k] = v.v * static_cast<float>(texture->height);
-        }
-        if (std::fabs(w[1] - w[0]) > 1e-6f * std::fabs(w[0]) || std::fabs(w[2] - w[0]) > 1e-6f * std::fabs(w[0])) {
-            c.nearest = false;
-            break;
-        }
-        // s = +-x + a and t = +-y + b at all three corners, a and b whole.
-        auto fits = [](const float* tex, const float* pos) {
-            for (float sign : {1.0f, -1.0f}) {
-                const float a = tex[0] - sign * pos[0];
-                if (std::fabs(tex[1] - sign * pos[1] - a) > 2e-4f || std::fabs(tex[2] - sign * pos[2] - a) > 2e-4f) continue;
-                if (std::fabs(a - std::round(a)) <= 2e-4f) return true;
-            }
-            return false;
-        };
-        c.nearest = fits(s, px) && fits(tt, py);
-    }
+    for (std::size_t i = c.firstPart; i < mParts.size(); ++i) c.box = c.box.Empty() ? mParts[i] : Union(c.box, mParts[i]);
+    c.nearest = oneTexel || (checkTexels && onTexels && !whole);
 
     SHash h;
     h.Bytes(vertices, count * sizeof(qeldevice::SDeviceVertex));
